@@ -1,0 +1,41 @@
+# make run   - install what is missing, build, start the launcher on the demo disc (ARGS=edit for edit mode)
+# make test  - install what is missing, build, run every test
+# make bench - build and run the benchmarks
+# make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness)
+
+JOBS ?= $(shell nproc)
+ARGS ?=
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps configure build run test test-asan bench fuzz clean
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake --preset dev >/dev/null
+
+build: configure
+	@cmake --build --preset dev -j $(JOBS)
+
+run: build
+	cd examples/demo-disc && ../../build/dev/app/launcher $(ARGS)
+
+test: build
+	ctest --preset dev -j $(JOBS)
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) -LE 'e2e|bench'
+
+bench: build
+	bash bench/run
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	bash tests/fuzz/run $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build

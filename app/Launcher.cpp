@@ -1,0 +1,459 @@
+#include "Launcher.h"
+
+#include "AtomicFile.h"
+#include "CatalogueFile.h"
+#include "CurrentDir.h"
+#include "DiscPath.h"
+#include "DiscText.h"
+#include "DiscTextQt.h"
+#include "JpegPicture.h"
+#include "LaunchText.h"
+#include "MessageBox.h"
+#include "ShellOpen.h"
+#include "about.h"
+#include "edit.h"
+#include "settings.h"
+#include "ui_Launcher.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstring>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The design's colours.
+const QColor clBlack(0, 0, 0);
+const QColor clRed(255, 0, 0);
+const QColor clSilver(192, 192, 192);
+const QColor clBlue(0, 0, 255);
+const QColor clSkyBlue(166, 202, 240);
+
+constexpr const char* ImagesPrefix = "images\\";
+constexpr const char* CantLoadPrefix = "Can't load file -> images\\";
+constexpr const char* MoviesPrefix = "movies\\";
+constexpr const char* CodecsPrefix = "codecs\\";
+
+// The file that makes a disc start the launcher when it is inserted.
+constexpr const char* AutorunFileName = "autorun.inf";
+constexpr const char* AutorunText = "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n";
+
+void InitResources()
+{
+    Q_INIT_RESOURCE(launcher);
+}
+
+void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TForm1>())
+{
+    InitResources();
+    ui->setupUi(this);
+    setFixedSize(627, 718);
+
+    setAutoFillBackground(true);
+    SetTextColour(this, QPalette::Window, clBlack);
+
+    ui->Label1->setAutoFillBackground(true);
+    SetTextColour(ui->Label1, QPalette::Window, clBlack);
+    SetTextColour(ui->Label1, QPalette::WindowText, clRed);
+    SetTextColour(ui->Label2, QPalette::WindowText, clBlue);
+
+    QPalette memo = ui->Memo1->palette();
+    memo.setColor(QPalette::Base, clBlack);
+    memo.setColor(QPalette::Text, clSilver);
+    ui->Memo1->setPalette(memo);
+    ui->Memo1->document()->setDocumentMargin(0);
+
+    for (int n = 11; n <= 17; ++n)
+        Button(n)->hide();
+
+    StartDir = CurrentFolder();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+QPushButton* TForm1::Button(int n) const
+{
+    return findChild<QPushButton*>(QStringLiteral("Button%1").arg(n), Qt::FindDirectChildrenOnly);
+}
+
+QPushButton* TForm1::AddButton() const { return ui->Add; }
+QPushButton* TForm1::DeleteButton() const { return ui->Delete; }
+QPushButton* TForm1::GenericButton() const { return ui->Generic; }
+QPushButton* TForm1::SaveButton() const { return ui->Save; }
+QPushButton* TForm1::InitButton() const { return ui->Init; }
+QPushButton* TForm1::ExitButton() const { return ui->Exit; }
+QLabel* TForm1::CoverArea() const { return ui->Image1; }
+QLabel* TForm1::StatusLine() const { return ui->Label1; }
+QLabel* TForm1::AboutLink() const { return ui->Label2; }
+QPlainTextEdit* TForm1::Description() const { return ui->Memo1; }
+
+void TForm1::ConnectHandlers()
+{
+    for (int n = 1; n <= MovieButtonCount + CodecButtonCount; ++n)
+        connect(Button(n), &QPushButton::clicked, this, [this, n] { RunItem(n - 1); });
+    for (int n = 1; n <= MovieButtonCount; ++n) {
+        // Every movement over a movie button counts, not only while a mouse button is held.
+        Button(n)->setMouseTracking(true);
+        Button(n)->installEventFilter(this);
+    }
+    ui->Label2->installEventFilter(this);
+    connect(ui->Add, &QPushButton::clicked, this, &TForm1::AddClick);
+    connect(ui->Delete, &QPushButton::clicked, this, &TForm1::DeleteClick);
+    connect(ui->Init, &QPushButton::clicked, this, &TForm1::InitClick);
+    connect(ui->Save, &QPushButton::clicked, this, &TForm1::SaveClick);
+    connect(ui->Generic, &QPushButton::clicked, this, &TForm1::GenericClick);
+    connect(ui->Exit, &QPushButton::clicked, this, &TForm1::ExitClick);
+}
+
+void TForm1::FormCreate()
+{
+    for (int i = 0; i < MovieButtonCount; ++i)
+        MovieButtons[i] = Button(i + 1);
+    Selected = -1;
+    Modified = false;
+    LoadCatalogue();
+}
+
+void TForm1::FormDestroy()
+{
+    ClearList(Entries);
+    ClearList(Codecs);
+}
+
+void TForm1::LoadCatalogue()
+{
+    ::LoadCatalogue(*this, CatalogueFileName, [this](const std::string& text, const std::string& caption) {
+        ShowMessageBox(this, DiscText(text), DiscText(caption));
+    });
+    RefreshMenu(true);
+}
+
+void TForm1::RefreshMenu(bool noFocus)
+{
+    for (int i = 0; i < MovieButtonCount; ++i) {
+        if (i < static_cast<int>(Entries.size())) {
+            MovieButtons[i]->setText(DiscText(Entries[i]->Title));
+            MovieButtons[i]->show();
+        } else {
+            MovieButtons[i]->hide();
+        }
+    }
+    for (int j = 0; j < CodecButtonCount; ++j) {
+        QPushButton* button = Button(MovieButtonCount + 1 + j);
+        if (j < static_cast<int>(Codecs.size())) {
+            button->setText(DiscText(Codecs[j]->Name));
+            button->show();
+        } else {
+            button->hide();
+        }
+    }
+    if (!Entries.empty())
+        ShowPreview(0, noFocus);
+}
+
+void TForm1::ShowPreview(int index, bool noFocus)
+{
+    if (index == Selected)
+        return;
+    const CEntry& entry = *Entries[index];
+    ui->Memo1->setPlainText(DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    JpegPicture picture;
+    bool loaded = false;
+    if (!entry.Picture.empty()) {
+        MakeCurrent(StartDir);
+        loaded = picture.Load(ResolveDiscPath(JoinPath(ImagesPrefix, entry.Picture)),
+                              ui->Image1->size());
+    }
+
+    if (!loaded) {
+        ShowStatus(DiscText(JoinPath(CantLoadPrefix, entry.Picture)));
+        DrawCover(nullptr);
+    } else {
+        ShowStatus(QString());
+        DrawCover(&picture);
+    }
+
+    if (!noFocus)
+        MovieButtons[index]->setFocus(Qt::MouseFocusReason);
+    Selected = index;
+}
+
+// Fills the whole cover area: the picture stretched into it, or black when there is none.
+void TForm1::DrawCover(const JpegPicture* cover)
+{
+    const QSize area = ui->Image1->size();
+    if (coverCanvas.size() != area)
+        coverCanvas = QImage(area, QImage::Format_RGB32);
+    QPainter painter(&coverCanvas);
+    const QRect rect(QPoint(0, 0), area);
+    if (cover)
+        cover->DrawStretched(painter, rect);
+    else
+        painter.fillRect(rect, clBlack);
+    painter.end();
+    ui->Image1->setPixmap(QPixmap::fromImage(coverCanvas));
+}
+
+void TForm1::ShowStatus(const QString& text)
+{
+    // The status line is as wide as its text.
+    ui->Label1->setText(text);
+    ui->Label1->resize(text.isEmpty() ? 0 : ui->Label1->sizeHint().width(), 13);
+}
+
+void TForm1::ButtonMouseMove(int index)
+{
+    ShowPreview(index, false);
+}
+
+void TForm1::RunItem(int index)
+{
+    MakeCurrent(StartDir);
+    if (index >= MovieButtonCount) {
+        const Codec& codec = *Codecs[index - MovieButtonCount];
+        const std::string installer = JoinPath(CodecsPrefix, codec.Executable);
+        if (ShellOpen(installer, std::string()) <= ShellOpenStartedAbove)
+            ShowMessageBox(this, DiscText(installer), QStringLiteral("Error excuting"));
+        return;
+    }
+
+    CEntry& entry = *Entries[index];
+    if (EditMode) {
+        EditEntry(entry);
+        return;
+    }
+    if (entry.Video.empty()) {
+        ShowMessageBox(this, QStringLiteral("No video specified"), QStringLiteral("Error"));
+        return;
+    }
+
+    // The player gets the movie as a real path of this system; the message shows it the way the
+    // catalogue writes it.
+    const std::string moviePath = JoinPath(MoviesPrefix, entry.Video);
+    const std::string realPath = ResolveDiscPath(moviePath).toStdString();
+    const std::string params = FormatParams(DiscBytesToUtf8(Params), realPath);
+    if (ShellOpen(Command, params) <= ShellOpenStartedAbove) {
+        const std::string shown = FormatLaunchError(Command, FormatParams(Params, moviePath));
+        ShowMessageBox(this, DiscText(shown), QStringLiteral("Error excuting"));
+    }
+}
+
+void TForm1::EditEntry(CEntry& entry)
+{
+    Modified = true;
+    Form2->FillFromEntry(entry);
+    Form2->exec();
+    Selected = -1;
+    RefreshMenu(false);
+}
+
+void TForm1::AddClick()
+{
+    if (Entries.size() >= MaxEntries) {
+        ShowMessageBox(this, QStringLiteral("Maximum of 10 Movies reached"), QStringLiteral("Error"));
+        return;
+    }
+    Modified = true;
+    AppendEntry(Entries);
+    Selected = -1;
+    RefreshMenu(false);
+}
+
+void TForm1::DeleteClick()
+{
+    if (Entries.empty()) {
+        ShowMessageBox(this, QStringLiteral("Nothing to delete"), QStringLiteral("Error"));
+        return;
+    }
+    if (ShowMessageBox(this, QStringLiteral("Delete last entry ?"), QStringLiteral("Question"),
+                       MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    Modified = true;
+    RemoveLastEntry(Entries);
+    Selected = -1;
+    RefreshMenu(false);
+}
+
+void TForm1::InitClick()
+{
+    MakeCurrent(StartDir);
+    MakeFolder("Images");
+    MakeFolder("Movies");
+    MakeFolder("Codecs");
+
+    // Written beside the old file and renamed over it, so a failure never leaves half a file.
+    if (const std::error_code error = ReplaceFileAtomically(AutorunFileName, AutorunText)) {
+        ShowMessageBox(this,
+                       QStringLiteral("Can't write %1: %2")
+                           .arg(QString::fromLatin1(AutorunFileName),
+                                QString::fromLocal8Bit(error.message().c_str())),
+                       QStringLiteral("Error"));
+        return;
+    }
+    ShowMessageBox(this, QStringLiteral("Init done"), QStringLiteral("Success"));
+}
+
+void TForm1::SaveClick()
+{
+    if (ShowMessageBox(this, QStringLiteral("Save to 'pelmo.ini' ?"), QStringLiteral("Question"),
+                       MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    const SaveResult saved = SaveCatalogue(*this, CatalogueFileName);
+    if (!saved) {
+        // The file on disc is still the old one; the changes are still unsaved.
+        ShowMessageBox(this, DiscText(saved.reason), QStringLiteral("Error"));
+        return;
+    }
+    Modified = false;
+}
+
+void TForm1::GenericClick()
+{
+    Modified = true;
+    Form3->FillFromSettings(*this);
+    Form3->exec();
+    RefreshMenu(false);
+}
+
+void TForm1::ExitClick()
+{
+    close();
+}
+
+void TForm1::Label2Click()
+{
+    Form4->exec();
+}
+
+void TForm1::Label2MouseEnter()
+{
+    SetTextColour(ui->Label2, QPalette::WindowText, clSkyBlue);
+}
+
+void TForm1::Label2MouseLeave()
+{
+    SetTextColour(ui->Label2, QPalette::WindowText, clBlue);
+}
+
+void TForm1::FormActivate()
+{
+    if (EditMode) {
+        setWindowTitle(windowTitle() + QStringLiteral(" - Edit Mode"));
+    } else {
+        ui->Add->hide();
+        ui->Delete->hide();
+        ui->Generic->hide();
+        ui->Save->hide();
+        ui->Init->hide();
+    }
+    RefreshMenu(false);
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (!Modified)
+        return true;
+    return ShowMessageBox(this, QStringLiteral("Close without save ?"), QStringLiteral("Question"),
+                          MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+// The window's first activation sets it up for its mode, once in its life.
+void TForm1::ActivateOnce()
+{
+    if (activated)
+        return;
+    activated = true;
+    FormActivate();
+}
+
+bool TForm1::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        ActivateOnce();
+    return QWidget::event(e);
+}
+
+void TForm1::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (shownBefore)
+        return;
+    shownBefore = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect centred(QPoint(0, 0), size());
+        centred.moveCenter(screen->geometry().center());
+        move(centred.topLeft());
+    }
+    // A window that is shown but never made active (no window manager, offscreen) still gets
+    // its set-up, right after the show.
+    QTimer::singleShot(0, this, [this] { ActivateOnce(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* e)
+{
+    if (FormCloseQuery())
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ui->Label2) {
+        switch (e->type()) {
+        case QEvent::Enter:
+            Label2MouseEnter();
+            break;
+        case QEvent::Leave:
+            Label2MouseLeave();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+                ui->Label2->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                Label2Click();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (e->type() == QEvent::MouseMove) {
+        for (int i = 0; i < MovieButtonCount; ++i) {
+            if (watched == MovieButtons[i]) {
+                ButtonMouseMove(i);
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void CheckEditMode(TForm1& form, int argumentCount, const char* const* arguments)
+{
+    form.EditMode = argumentCount == 2 && std::strcmp(arguments[1], "edit") == 0;
+}

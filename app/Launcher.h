@@ -1,0 +1,94 @@
+#pragma once
+// The main window: the disc's menu in play mode, the author's tool in edit mode.
+
+#include "Catalogue.h"
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+class JpegPicture;
+class QCloseEvent;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget, public Catalogue {
+    Q_OBJECT
+
+public:
+    static constexpr int MovieButtonCount = 10;
+    static constexpr int CodecButtonCount = 7;
+
+    explicit TForm1(QWidget* owner = nullptr);
+    ~TForm1() override;
+
+    // Window state beside the catalogue members inherited from Catalogue.
+    int Selected = -1;        // index of the movie whose preview is drawn; -1: none counts as drawn
+    bool EditMode = false;    // the author's tool
+    bool Modified = false;    // changes not saved yet
+    std::string StartDir;     // the current folder when the window was constructed
+    std::array<QPushButton*, MovieButtonCount> MovieButtons{};  // Button1 .. Button10
+
+    // The controls of the design, by their design names.
+    QPushButton* Button(int n) const;  // Button1 .. Button17
+    QPushButton* AddButton() const;
+    QPushButton* DeleteButton() const;
+    QPushButton* GenericButton() const;
+    QPushButton* SaveButton() const;
+    QPushButton* InitButton() const;
+    QPushButton* ExitButton() const;
+    QLabel* CoverArea() const;   // Image1
+    QLabel* StatusLine() const;  // Label1
+    QLabel* AboutLink() const;   // Label2
+    QPlainTextEdit* Description() const;  // Memo1
+
+    void LoadCatalogue();
+    void RefreshMenu(bool noFocus);
+    void ShowPreview(int index, bool noFocus);
+    void RunItem(int index);
+
+    // Event handlers.
+    void FormActivate();
+    bool FormCloseQuery();  // true: the window may close
+    void ButtonMouseMove(int index);
+    void AddClick();
+    void DeleteClick();
+    void InitClick();
+    void SaveClick();
+    void GenericClick();
+    void ExitClick();
+    void Label2Click();
+    void Label2MouseEnter();
+    void Label2MouseLeave();
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void ConnectHandlers();
+    void ActivateOnce();
+    void EditEntry(CEntry& entry);
+    void ShowStatus(const QString& text);
+    void DrawCover(const JpegPicture* cover);  // nullptr: black
+
+    std::unique_ptr<Ui::TForm1> ui;
+    QImage coverCanvas;   // the cover area's drawing surface, made on the first drawing
+    bool activated = false;
+    bool shownBefore = false;
+};
+
+// Sets EditMode: the program was started with the single argument "edit", exactly.
+void CheckEditMode(TForm1& form, int argumentCount, const char* const* arguments);
+
+extern TForm1* Form1;

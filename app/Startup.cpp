@@ -1,0 +1,67 @@
+#include "Startup.h"
+
+#include "Launcher.h"
+#include "LauncherApplication.h"
+#include "about.h"
+#include "edit.h"
+#include "settings.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+#include <exception>
+
+LauncherForms::~LauncherForms()
+{
+    Form2 = nullptr;
+    Form3 = nullptr;
+    Form4 = nullptr;
+    form1.reset();
+}
+
+std::unique_ptr<LauncherForms> CreateForms()
+{
+    auto forms = std::make_unique<LauncherForms>();
+    forms->form1 = std::make_unique<TForm1>();
+    Form1 = forms->form1.get();
+    forms->form2 = Form2 = new TForm2(Form1->StartDir, Form1);
+    forms->form3 = Form3 = new TForm3(Form1->StartDir, Form1);
+    forms->form4 = Form4 = new TForm4(Form1);
+    return forms;
+}
+
+void InstallFontStandIns()
+{
+    const QString family = QStringLiteral("MS Sans Serif");
+    if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        QFont::insertSubstitutions(family, {QStringLiteral("Liberation Sans"),
+                                            QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    QFont font(family);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
+
+int RunLauncher(int argc, char** argv)
+{
+    // The mode comes from the arguments as the program got them, before Qt takes its own.
+    const std::vector<const char*> arguments(argv, argv + argc);
+    try {
+        LauncherApplication application(argc, argv);
+        // The title the system shows for the running program (task bar, task switching).
+        QApplication::setApplicationName(QStringLiteral("DOZ Uzuruder"));
+        try {
+            InstallFontStandIns();
+            const std::unique_ptr<LauncherForms> forms = CreateForms();
+            CheckEditMode(*Form1, static_cast<int>(arguments.size()), arguments.data());
+            Form1->show();
+            QApplication::exec();
+        } catch (const std::exception& error) {
+            LauncherApplication::ShowException(error.what());
+        } catch (...) {
+            LauncherApplication::ShowException(QString());
+        }
+    } catch (...) {
+        // Not even the application object could be made: nothing can be shown.
+    }
+    return 0;
+}

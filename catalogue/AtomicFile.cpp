@@ -1,0 +1,199 @@
+#include "AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::error_code LastError()
+{
+    return std::error_code(errno, std::generic_category());
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    return parent.empty() ? std::string(".") : parent;
+}
+
+// The path with every symbolic link along the last component followed; a dangling link gives
+// the path it points to, which is then created.
+std::error_code FollowLinks(std::string& path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0)
+            return errno == ENOENT ? std::error_code() : LastError();
+        if (!S_ISLNK(status.st_mode))
+            return {};
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            return error;
+        path = target.is_absolute() ? target.string() : (std::filesystem::path(ParentFolder(path)) / target).string();
+    }
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
+
+std::error_code WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+// A name beside the target that no other save uses at the same time.
+std::string TemporaryName(const std::string& target, int attempt)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::filesystem::path path(target);
+    return (std::filesystem::path(ParentFolder(target))
+            / ("." + path.filename().string() + "." + std::to_string(getpid()) + "-"
+               + std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp"))
+        .string();
+}
+
+class TemporaryFile {
+public:
+    ~TemporaryFile()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        if (!name_.empty())
+            unlink(name_.c_str());
+    }
+
+    std::error_code Create(const std::string& target, mode_t mode)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = TemporaryName(target, attempt);
+            fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd_ >= 0) {
+                name_ = name;
+                return {};
+            }
+            if (errno != EEXIST)
+                return LastError();
+        }
+        return std::make_error_code(std::errc::file_exists);
+    }
+
+    int Descriptor() const { return fd_; }
+
+    std::error_code Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0 ? std::error_code() : LastError();
+    }
+
+    std::error_code RenameOver(const std::string& target)
+    {
+        if (rename(name_.c_str(), target.c_str()) != 0)
+            return LastError();
+        name_.clear();
+        return {};
+    }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+};
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);  // the rename is done; a folder that cannot be synced is no reason to fail
+        close(fd);
+    }
+}
+
+} // namespace
+
+FileContents ReadWholeFile(const std::string& path)
+{
+    FileContents contents;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            contents.error = LastError();
+        return contents;
+    }
+    contents.exists = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            contents.error = LastError();
+            contents.bytes.clear();
+            break;
+        }
+        contents.bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return contents;
+}
+
+std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+{
+    std::string target = path;
+    if (auto error = FollowLinks(target))
+        return error;
+
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return LastError();
+    if (exists) {
+        if (S_ISDIR(old.st_mode))
+            return std::make_error_code(std::errc::is_a_directory);
+        if (!S_ISREG(old.st_mode))
+            return std::make_error_code(std::errc::invalid_argument);
+        // A file without any write permission is read-only to everybody, the administrator too.
+        if ((old.st_mode & 0222) == 0)
+            return std::make_error_code(std::errc::permission_denied);
+        if (access(target.c_str(), W_OK) != 0)
+            return LastError();
+    }
+
+    TemporaryFile temporary;
+    if (auto error = temporary.Create(target, exists ? (old.st_mode & 07777) : 0666))
+        return error;
+    if (exists) {
+        // Only the administrator may hand a file to another owner; anybody else's save makes the
+        // file theirs, as any editor would. Ownership first: changing it may clear set-id bits
+        // that the mode then restores.
+        [[maybe_unused]] const int owned = fchown(temporary.Descriptor(), old.st_uid, old.st_gid);
+        if (fchmod(temporary.Descriptor(), old.st_mode & 07777) != 0)
+            return LastError();
+    }
+    if (auto error = WriteAll(temporary.Descriptor(), bytes))
+        return error;
+    if (fsync(temporary.Descriptor()) != 0)
+        return LastError();
+    if (auto error = temporary.Close())
+        return error;
+    if (auto error = temporary.RenameOver(target))
+        return error;
+    SyncFolder(ParentFolder(target));
+    return {};
+}

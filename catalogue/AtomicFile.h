@@ -1,0 +1,23 @@
+#pragma once
+// Reading a whole file, and replacing one so that readers see either the old file whole or the
+// new one whole, never a mixture: a crash, a full disc or a read-only medium leaves the old file.
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+struct FileContents {
+    bool exists = false;    // false when there is no file at the path (nothing else went wrong)
+    std::string bytes;
+    std::error_code error;  // set when the file could not be read although it may exist
+};
+
+FileContents ReadWholeFile(const std::string& path);
+
+// Writes bytes to a new file beside the target, flushes it to the medium and renames it over the
+// target. A symbolic link is followed, so its target is replaced and the link stays. The old
+// file's permission bits (and, where allowed, its owner) are kept; a new file gets the usual
+// permissions for the process. An existing file that is read-only, by its permission bits or by
+// the system, is refused with "permission denied" rather than replaced behind the user's back.
+// Nothing is left behind on failure. Returns the reason of a failure, or no error.
+std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes);

@@ -1,0 +1,192 @@
+#include "CatalogueFile.h"
+
+#include "AtomicFile.h"
+#include "DescriptionText.h"
+#include "DiscText.h"
+#include "ProfileFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view Global = "Global";
+
+bool IsCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// atol as the Windows C library does it: blanks skipped, an optional sign, decimal digits up to
+// the first other byte, no digits giving 0. long is 32 bits there, and a number beyond its range
+// gives the nearest end of the range.
+std::int32_t ParseCount(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    constexpr std::int64_t Beyond = std::int64_t{INT32_MAX} + 2;  // past both ends once signed
+    std::int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = std::min(magnitude * 10 + (text[i] - '0'), Beyond);
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+std::string Numbered(std::string_view name, long number)
+{
+    return std::string(name) + std::to_string(number);
+}
+
+void Report(const ShowMessageFn& showMessage, const std::string& text, const std::string& caption)
+{
+    if (showMessage)
+        showMessage(text, caption);
+}
+
+// One key that saving writes, with what to call it in a message.
+struct Write {
+    std::string section;
+    std::string key;
+    std::string value;
+    std::string owner;  // "the player program", "movie 2 (\"Alien\")"
+    std::string field;  // empty for the player settings, else "title", "description", ...
+};
+
+// A title as it may appear in a message: readable text, one line, not too long.
+std::string TitleForMessage(const std::string& title)
+{
+    constexpr std::size_t MaxCharacters = 40;
+    const std::string text = DiscBytesToUtf8(title);
+    std::string shown;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool startsCharacter = (byte & 0xC0) != 0x80;
+        if (startsCharacter && ++characters > MaxCharacters) {
+            shown += "...";
+            break;
+        }
+        shown.push_back(byte < 0x20 ? ' ' : text[i]);
+    }
+    return shown;
+}
+
+std::string MovieName(std::size_t number, const CEntry& entry)
+{
+    std::string name = "movie " + std::to_string(number);
+    if (!entry.Title.empty())
+        name += " (\"" + TitleForMessage(entry.Title) + "\")";
+    return name;
+}
+
+std::vector<Write> WritesInOrder(const Catalogue& catalogue)
+{
+    std::vector<Write> writes;
+    const std::string global(Global);
+    writes.push_back({global, "Entries", std::to_string(catalogue.Entries.size()), "the number of movies", ""});
+    writes.push_back({global, "Command", catalogue.Command, "the player program", ""});
+    writes.push_back({global, "Params", catalogue.Params, "the player's parameter template", ""});
+    for (std::size_t i = 0; i < catalogue.Entries.size(); ++i) {
+        const CEntry& entry = *catalogue.Entries[i];
+        const std::string section = Numbered("Section", static_cast<long>(i + 1));
+        const std::string movie = MovieName(i + 1, entry);
+        writes.push_back({section, "Title", entry.Title, movie, "title"});
+        writes.push_back({section, "JPG", entry.Picture, movie, "picture file name"});
+        writes.push_back({section, "Video", entry.Video, movie, "video file name"});
+        writes.push_back({section, "Description", EscapeDescription(entry.Description), movie, "description"});
+    }
+    return writes;
+}
+
+// Why a value cannot be saved so that it reads back as it is, or nothing when it can.
+std::optional<std::string> RefusalOf(const Write& write)
+{
+    const std::string subject = write.field.empty() ? "it" : "its " + write.field;
+    std::string problem;
+    if (!ProfileFile::IsStorableValue(write.value)) {
+        problem = subject + " holds a line break or a zero byte, which the catalogue file cannot hold";
+    } else if (write.value.size() > ProfileFile::MaxValueLength) {
+        problem = subject + " takes " + std::to_string(write.value.size())
+            + " bytes in the catalogue file, more than the " + std::to_string(ProfileFile::MaxValueLength)
+            + " that can be read back";
+    } else {
+        return std::nullopt;
+    }
+    return "Cannot save " + write.owner + ": " + problem + ". Nothing was saved.";
+}
+
+SaveResult Failure(std::string reason)
+{
+    return SaveResult{false, std::move(reason)};
+}
+
+} // namespace
+
+void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMessageFn& showMessage)
+{
+    ClearList(catalogue.Entries);
+    ClearList(catalogue.Codecs);
+
+    // A file that cannot be read reads like a missing one: every value takes its default.
+    const FileContents contents = ReadWholeFile(path);
+    const ProfileFile file(contents.error ? std::string_view() : std::string_view(contents.bytes));
+
+    std::int32_t movies = ParseCount(file.Get(Global, "Entries", "0"));
+    if (movies > static_cast<std::int32_t>(MaxEntries) || movies < 0) {
+        Report(showMessage, "Global -> Entries must be in range 0..10", "Error");
+        movies = movies < 0 ? 0 : static_cast<std::int32_t>(MaxEntries);
+    }
+
+    catalogue.Command = file.Get(Global, "Command", "0");
+    catalogue.Params = file.Get(Global, "Params", "0");
+
+    for (std::int32_t i = 1; i <= movies; ++i) {
+        const std::string section = Numbered("SECTION", i);
+        CEntry& entry = AppendEntry(catalogue.Entries);
+        entry.Title = file.Get(section, "Title", "<Unknown>");
+        entry.Picture = file.Get(section, "JPG", "");
+        entry.Video = file.Get(section, "Video", "");
+        entry.Description = UnescapeDescription(file.Get(section, "Description", ""));
+    }
+
+    const std::int32_t codecs = ParseCount(file.Get(Global, "Codecs", "0"));
+    for (std::int32_t j = 0; j < codecs && j < static_cast<std::int32_t>(MaxCodecs); ++j) {
+        Codec& codec = AppendCodec(catalogue.Codecs);
+        codec.Name = file.Get(Global, Numbered("Codec", j), "");
+        codec.Executable = file.Get(Global, Numbered("CodecExe", j), "");
+    }
+}
+
+SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path)
+{
+    const std::vector<Write> writes = WritesInOrder(catalogue);
+    for (const Write& write : writes) {
+        if (auto refusal = RefusalOf(write))
+            return Failure(*refusal);
+    }
+
+    // Keys the launcher does not write (the codecs, old movie sections, anything added by hand)
+    // are kept as the file holds them now.
+    const FileContents contents = ReadWholeFile(path);
+    if (contents.error)
+        return Failure("Cannot read " + path + ": " + contents.error.message());
+
+    ProfileFile file(contents.bytes);
+    for (const Write& write : writes) {
+        if (!file.Set(write.section, write.key, write.value))
+            return Failure("Cannot save " + write.owner + ". Nothing was saved.");
+    }
+
+    const std::string bytes = file.FileBytes();
+    if (contents.exists && bytes == contents.bytes)
+        return {};
+    if (const std::error_code error = ReplaceFileAtomically(path, bytes))
+        return Failure("Cannot write " + path + ": " + error.message());
+    return {};
+}

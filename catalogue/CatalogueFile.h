@@ -1,0 +1,27 @@
+#pragma once
+// Reading the catalogue file into the model and writing the model back.
+
+#include "Catalogue.h"
+
+#include <functional>
+#include <string>
+
+// The name under which the launcher reads and writes its catalogue: relative to the current folder.
+inline constexpr const char* CatalogueFileName = "./pelmo.ini";
+
+// Shows a message to the user (a modal box with one OK button in the program).
+using ShowMessageFn = std::function<void(const std::string& text, const std::string& caption)>;
+
+// Replaces the whole catalogue with what the file at `path` holds. A missing or unreadable file
+// gives the defaults. Range problems are reported through showMessage.
+void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMessageFn& showMessage);
+
+struct SaveResult {
+    bool ok = true;
+    std::string reason;  // why the save failed; empty on success
+    explicit operator bool() const { return ok; }
+};
+
+// Writes the movies, the player and its template into the file at `path`, keeping every other
+// byte of the file. Either the whole new file lands or the old one stays as it was.
+SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path);

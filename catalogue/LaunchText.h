@@ -1,0 +1,15 @@
+#pragma once
+// The texts built when a movie is launched: the player's parameter text and the error text.
+
+#include <string>
+#include <string_view>
+
+// The platform's formatter writes at most this many bytes before its terminating zero.
+inline constexpr std::size_t FormattedTextLimit = 1023;
+
+// The template with its one "%s" replaced by path and "%%" by "%"; every other '%' sequence is
+// copied as it stands. The template is never used as a format string. Cut after FormattedTextLimit.
+std::string FormatParams(std::string_view paramTemplate, std::string_view path);
+
+// "command params" with one blank between, cut after FormattedTextLimit.
+std::string FormatLaunchError(std::string_view command, std::string_view params);

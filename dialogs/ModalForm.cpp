@@ -1,0 +1,59 @@
+#include "ModalForm.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+ModalForm::ModalForm(QWidget* owner) : QDialog(owner) {}
+
+void ModalForm::setVisible(bool visible)
+{
+    if (visible && !Placed) {
+        Placed = true;
+        if (!testAttribute(Qt::WA_Moved))
+            CentreOnScreen();
+    }
+    QDialog::setVisible(visible);
+}
+
+void ModalForm::CentreOnScreen()
+{
+    // Moving also keeps QDialog from centring the form over its owner.
+    const QRect area = screen()->availableGeometry();
+    const QSize outer = size() + QSize(FrameExtraWidth, FrameExtraHeight);
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+void ModalForm::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+                button && button->isEnabled())
+                button->click();
+        }
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void ModalForm::UseFormLook()
+{
+    QFont formFont = font();
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const int textWidth = label->sizeHint().width();
+        if (textWidth > label->width())
+            label->resize(textWidth, label->height());
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The common behaviour of the launcher's three dialogs.
+
+#include <QDialog>
+
+class QKeyEvent;
+
+// A dialog without a default or a cancel button: Escape does not close it and Enter in an edit
+// presses nothing; Enter on a focused push button clicks that button, as a focused button does
+// on Windows. The close box ends the modal state like a cancel (QDialog's reject).
+//
+// A form that has been placed (move) before its first showing opens there; any other opens at
+// the centre of its screen's available area the first time, and later where it was left.
+class ModalForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit ModalForm(QWidget* owner);
+
+    void setVisible(bool visible) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // The designs name the family; its size is fixed in pixels so the forms keep their layout
+    // whatever the screen's resolution. Then every label grows, if need be, to show its whole
+    // text: the stand-in for the designed face may run a little wider. Call after the design has
+    // been applied and any label has its own font.
+    void UseFormLook();
+
+private:
+    void CentreOnScreen();
+
+    bool Placed = false;
+};
+
+// Frame and title bar that Qt leaves out of a window's size: the designs give outer sizes, the
+// forms hold their client sizes.
+inline constexpr int FrameExtraWidth = 8;
+inline constexpr int FrameExtraHeight = 27;

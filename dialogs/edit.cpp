@@ -1,0 +1,97 @@
+#include "edit.h"
+
+#include "Catalogue.h"
+#include "CurrentDir.h"
+#include "DiscTextQt.h"
+#include "FieldText.h"
+#include "ui_edit.h"
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+const QString PictureTitle = QStringLiteral("Select JPG-File for Cover-Display ...");
+const QString PictureFilter = QStringLiteral("JPEG-Files|*.jpg;*.jpeg|All Files (*.*)|*.*");
+const QString VideoFilter = QStringLiteral(
+    "AVI-Files (*.avi)|*.avi|MPG-Files (*.mpg,*.mpeg)|*.mpg;*.mpeg|"
+    "Quicktime-Files (*.mov)|*.mov|All Files (*.*)|*.*");
+
+void ShowField(QLineEdit* edit, const std::string& bytes)
+{
+    edit->setText(DiscText(bytes));
+    edit->setCursorPosition(0);  // a long name shows its beginning, as it is read
+}
+
+}  // namespace
+
+TForm2::TForm2(std::string startDir, QWidget* owner)
+    : ModalForm(owner), ui(std::make_unique<Ui::TForm2>()), StartDir(std::move(startDir))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    UseFormLook();
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::FillFromEntry(CEntry& entry)
+{
+    ShowField(ui->Edit1, entry.Title);
+    ShowField(ui->Edit2, entry.Picture);
+    ShowField(ui->Edit3, entry.Video);
+    ui->Memo1->setPlainText(DiscText(entry.Description));
+    ShownDescription = ui->Memo1->document()->toRawText();
+    EditedEntry = &entry;
+}
+
+void TForm2::Button1Click()
+{
+    if (EditedEntry) {
+        EditedEntry->Title = DiscBytes(ui->Edit1->text(), EditedEntry->Title);
+        EditedEntry->Picture = DiscBytes(ui->Edit2->text(), EditedEntry->Picture);
+        EditedEntry->Video = DiscBytes(ui->Edit3->text(), EditedEntry->Video);
+        EditedEntry->Description = DescriptionBytes();
+    }
+    accept();
+}
+
+std::string TForm2::DescriptionBytes() const
+{
+    // The memo turns every kind of line end into its own line break; a description the author
+    // left alone keeps the line ends it was read with.
+    const QString shown = ui->Memo1->document()->toRawText();
+    if (shown == ShownDescription)
+        return EditedEntry->Description;
+    return DiscBytes(CrLfLines(shown), EditedEntry->Description);
+}
+
+void TForm2::Button2Click()
+{
+    reject();
+}
+
+void TForm2::Button3Click()
+{
+    PickFileName(ui->Edit2, PictureTitle, PictureFilter, OpenDialog1);
+}
+
+void TForm2::Button4Click()
+{
+    PickFileName(ui->Edit3, QString(), VideoFilter, OpenDialog2);
+}
+
+void TForm2::PickFileName(QLineEdit* receiver, const QString& title, const QString& filter,
+                          OpenFileDialogState& dialog)
+{
+    if (const std::optional<QString> path = PickOpenFile(this, title, filter, dialog))
+        receiver->setText(NameAfterLastSeparator(*path));
+    // The file dialog may have moved the current folder; loading, saving and the preview
+    // work relative to the disc folder.
+    MakeCurrent(StartDir);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The media title editor: one movie's title, cover picture, video and description.
+
+#include "FileDialog.h"
+#include "ModalForm.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+
+struct CEntry;
+class QLineEdit;
+class QWidget;
+namespace Ui {
+class TForm2;
+}
+
+class TForm2 : public ModalForm {
+    Q_OBJECT
+public:
+    // startDir: the folder made current again after every file dialog.
+    TForm2(std::string startDir, QWidget* owner);
+    ~TForm2() override;
+
+    // Shows the entry's four fields; "Ok" writes them back into this same entry.
+    void FillFromEntry(CEntry& entry);
+
+    void Button1Click();  // "Ok"
+    void Button2Click();  // "Cancel"
+    void Button3Click();  // pick the cover picture
+    void Button4Click();  // pick the video
+
+private:
+    void PickFileName(QLineEdit* receiver, const QString& title, const QString& filter,
+                      OpenFileDialogState& dialog);
+    std::string DescriptionBytes() const;
+
+    std::unique_ptr<Ui::TForm2> ui;
+    const std::string StartDir;
+    CEntry* EditedEntry = nullptr;
+    OpenFileDialogState OpenDialog1;  // the cover picture
+    OpenFileDialogState OpenDialog2;  // the video
+    QString ShownDescription;         // the memo's text as FillFromEntry left it
+};
+
+extern TForm2* Form2;

@@ -1,0 +1,30 @@
+#include "CurrentDir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+std::string CurrentFolder()
+{
+    // No fixed limit: a disc may be mounted below a long path.
+    std::vector<char> buffer(1024);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+void MakeCurrent(const std::string& dir)
+{
+    if (!dir.empty())
+        (void)chdir(dir.c_str());
+}
+
+void MakeFolder(const std::string& name)
+{
+    (void)mkdir(name.c_str(), 0777);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The process's current folder: the disc's root while the launcher runs.
+
+#include <string>
+
+// The current folder, or an empty text when it cannot be read.
+std::string CurrentFolder();
+
+// Makes dir the current folder. A failure (an empty or vanished dir) is ignored: the current
+// folder then stays what it was.
+void MakeCurrent(const std::string& dir);
+
+// Creates a folder relative to the current folder; an existing folder or a failure is ignored.
+void MakeFolder(const std::string& name);

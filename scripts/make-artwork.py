@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""Draws the main window's two stored pictures into resources/.
+
+    /usr/bin/python3 scripts/make-artwork.py [output-folder]
+
+background.jpg  625 x 720: a black film strip, perforations down both edges and the
+                launcher's name printed up the left edge like film edge lettering.
+header.jpg      530 x 53: the launcher's title in large lettering, a small version mark
+                at the right.
+
+Needs Debian's python3-pil and the fonts of fonts-liberation. The output is the same,
+byte for byte, on every run: no randomness, no time stamps, FreeType's basic layout
+instead of whatever shaping library happens to be installed.
+"""
+
+import os
+import sys
+
+from PIL import Image, ImageDraw, ImageFont
+
+FONT_DIR = "/usr/share/fonts/truetype/liberation"
+BOLD = os.path.join(FONT_DIR, "LiberationSans-Bold.ttf")
+SERIF_BOLD_ITALIC = os.path.join(FONT_DIR, "LiberationSerif-BoldItalic.ttf")
+
+# Baseline JPEG with full-resolution colour: with 4:4:4 every 8 x 8 block is coded on
+# its own, so a block that is black in the drawing decodes to exactly 0, 0, 0. Chroma
+# subsampling would let the white holes bleed a tint into the neighbouring blocks.
+JPEG_OPTIONS = dict(quality=90, subsampling=0, progressive=False, optimize=False)
+
+BACKGROUND_SIZE = (625, 720)
+HEADER_SIZE = (530, 53)
+
+# The window's cover area, description and buttons stand on x 48..577; everything
+# drawn must end before x 40 on the left and start at x 608 or later on the right,
+# both 8-pixel block boundaries, so the blocks from x 40 to 607 hold nothing at all.
+LEFT_LIMIT = 40
+RIGHT_START = 608
+
+HOLE_WIDTH = 12
+HOLE_HEIGHT = 10
+HOLE_PITCH = 24                      # 720 / 24 = 30 holes, the strip repeats seamlessly
+LEFT_HOLE_X = 4
+RIGHT_HOLE_X = BACKGROUND_SIZE[0] - 4 - HOLE_WIDTH   # 609: the same 4-pixel edge as the left
+
+HOLE_COLOUR = (238, 236, 230)        # slightly warm white, like light through the film base
+HOLE_RIM = (150, 148, 144)
+EDGE_PRINT_COLOUR = (150, 116, 58)   # dull amber, the colour of printed film edge lettering
+EDGE_PRINT_TEXT = "DVD VIDEO LAUNCHER"
+
+TITLE_TEXT = "Tamble's DVD Video Launcher"
+VERSION_TEXT = "v1.0"
+TITLE_TOP = (255, 244, 214)          # the title's fill runs from pale cream ...
+TITLE_BOTTOM = (206, 150, 52)        # ... down to old gold
+TITLE_SHADOW = (70, 46, 12)
+VERSION_COLOUR = (150, 150, 150)
+
+
+def font(path, size):
+    return ImageFont.truetype(path, size, layout_engine=ImageFont.Layout.BASIC)
+
+
+def draw_hole(draw, left, top):
+    box = (left, top, left + HOLE_WIDTH - 1, top + HOLE_HEIGHT - 1)
+    draw.rounded_rectangle(box, radius=3, fill=HOLE_RIM)
+    inner = (box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1)
+    draw.rounded_rectangle(inner, radius=2, fill=HOLE_COLOUR)
+
+
+def draw_perforations(picture):
+    draw = ImageDraw.Draw(picture)
+    first_top = (HOLE_PITCH - HOLE_HEIGHT) // 2
+    for top in range(first_top, BACKGROUND_SIZE[1], HOLE_PITCH):
+        draw_hole(draw, LEFT_HOLE_X, top)
+        draw_hole(draw, RIGHT_HOLE_X, top)
+
+
+def spaced_text_mask(text, face, spacing):
+    """The text in white on black, letters `spacing` pixels further apart than the font sets them."""
+    widths = [face.getlength(letter) for letter in text]
+    width = int(sum(widths) + spacing * (len(text) - 1)) + 2
+    ascent, descent = face.getmetrics()
+    mask = Image.new("L", (width, ascent + descent), 0)
+    draw = ImageDraw.Draw(mask)
+    x = 0.0
+    for letter, advance in zip(text, widths):
+        draw.text((round(x), 0), letter, font=face, fill=255)
+        x += advance + spacing
+    return mask.crop(mask.getbbox())
+
+
+def draw_edge_print(picture):
+    """The launcher's name printed up the strip between the left holes and the centre, twice."""
+    face = font(BOLD, 13)
+    mask = spaced_text_mask(EDGE_PRINT_TEXT, face, 3).transpose(Image.Transpose.ROTATE_90)
+    column_left = LEFT_HOLE_X + HOLE_WIDTH + 5
+    column_width = LEFT_LIMIT - 3 - column_left
+    left = column_left + (column_width - mask.width) // 2
+    assert left + mask.width <= LEFT_LIMIT - 3, "edge lettering too wide for the strip"
+    colour = Image.new("RGB", mask.size, EDGE_PRINT_COLOUR)
+    height = BACKGROUND_SIZE[1]
+    for centre in (height // 4, 3 * height // 4):
+        picture.paste(colour, (left, centre - mask.height // 2), mask)
+
+
+def make_background():
+    picture = Image.new("RGB", BACKGROUND_SIZE, (0, 0, 0))
+    draw_perforations(picture)
+    draw_edge_print(picture)
+    return picture
+
+
+def vertical_gradient(size, top, bottom):
+    width, height = size
+    strip = Image.new("RGB", (1, height))
+    for y in range(height):
+        t = y / max(1, height - 1)
+        strip.putpixel((0, y), tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)))
+    return strip.resize(size, Image.Resampling.NEAREST)
+
+
+def make_header():
+    picture = Image.new("RGB", HEADER_SIZE, (0, 0, 0))
+    width, height = HEADER_SIZE
+
+    version_face = font(BOLD, 12)
+    version_width = round(version_face.getlength(VERSION_TEXT))
+    # The window shows 529 of the 530 columns; keep a few pixels of black at the right.
+    version_left = width - 6 - version_width
+
+    # The largest title that leaves a gap before the version mark.
+    size = 40
+    while True:
+        title_face = font(SERIF_BOLD_ITALIC, size)
+        left, top, right, bottom = title_face.getbbox(TITLE_TEXT)
+        if right - left <= version_left - 14 - 4 and bottom - top <= height - 10:
+            break
+        size -= 1
+
+    title_mask = Image.new("L", HEADER_SIZE, 0)
+    ascent, _ = title_face.getmetrics()
+    # The glyphs' box centred vertically.
+    origin_x = 4 - left
+    origin_y = (height - (bottom - top)) // 2 - top
+    ImageDraw.Draw(title_mask).text((origin_x, origin_y), TITLE_TEXT, font=title_face, fill=255)
+
+    shadow_mask = title_mask.crop((0, 0, width - 2, height - 2))
+    picture.paste(Image.new("RGB", shadow_mask.size, TITLE_SHADOW), (2, 2), shadow_mask)
+    fill = vertical_gradient(HEADER_SIZE, TITLE_TOP, TITLE_BOTTOM)
+    picture.paste(fill, (0, 0), title_mask)
+
+    baseline = origin_y + ascent
+    version_ascent, _ = version_face.getmetrics()
+    ImageDraw.Draw(picture).text((version_left, baseline - version_ascent), VERSION_TEXT,
+                                 font=version_face, fill=VERSION_COLOUR)
+    return picture
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
+    os.makedirs(out, exist_ok=True)
+    make_background().save(os.path.join(out, "background.jpg"), "JPEG", **JPEG_OPTIONS)
+    make_header().save(os.path.join(out, "header.jpg"), "JPEG", **JPEG_OPTIONS)
+
+
+if __name__ == "__main__":
+    main()

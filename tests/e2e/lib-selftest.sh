@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Shows that the end-to-end helpers work on this machine: a private X server comes up (and a
+# second one picks another display), a small X program's window is found where it was put,
+# the screenshot shows its colours, the pointer goes where it is sent, and a click presses
+# its button. Exits 0 when all holds.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_x
+xdpyinfo >/dev/null || e2e_fail "the X server on $DISPLAY does not answer"
+
+# A second server must not take the display this one holds, and must be gone once the
+# script that started it ends.
+other=$(bash -c 'set -euo pipefail; source "$1"; e2e_start_x; echo "$DISPLAY"' _ "$(dirname "$0")/lib.sh")
+[ -n "$other" ] && [ "$other" != "$DISPLAY" ] || e2e_fail "second server on '$other', first on $DISPLAY"
+if xdpyinfo -display "$other" >/dev/null 2>&1; then
+  e2e_fail "the server on $other outlived the script that started it"
+fi
+
+# xmessage: its window has a one-pixel black X border, the area inside it is the -bg colour,
+# and the button "okay" ends it with status 7.
+face="208 64 32"
+e2e_spawn xmessage -geometry +120+90 -bg '#d04020' -fg white -title 'e2e lib selftest' \
+  -buttons okay:7 "The end-to-end helpers work."
+message=$E2E_LAST_PID
+wid=$(e2e_wait_window 'e2e lib selftest' 10)
+
+read -r x y < <(e2e_window_origin "$wid")
+[ "$x $y" = "121 91" ] || e2e_fail "window placed at +120+90 with a 1-pixel border reported at $x $y"
+read -r width height < <(e2e_window_size "$wid")
+
+shot="$E2E_TMP/screen.png"
+e2e_screenshot "$shot"
+[ "$(identify -format '%w %h' "$shot")" = "1024 768" ] || e2e_fail "screenshot is not the whole screen"
+e2e_assert_colour_near "$(e2e_pixel "$shot" "$x" "$y")" "$face" 0 "first pixel inside the window"
+e2e_assert_colour_near "$(e2e_pixel "$shot" $((x - 1)) $((y - 1)))" "0 0 0" 0 "the window's border"
+e2e_assert_colour_near "$(e2e_pixel "$shot" $((x + width - 3)) $((y + height - 3)))" "$face" 0 \
+  "bottom right inside the window"
+# The message line and the button are drawn on the face colour: the mean is pulled away from it.
+mean=$(e2e_mean "$shot" "$x" "$y" "$width" "$height")
+if e2e_colour_near "$mean" "$face" 2; then
+  e2e_fail "mean colour $mean of the window shows no text"
+fi
+if (e2e_assert_colour_near "0 0 0" "255 255 255" 10 "expected failure") 2>/dev/null; then
+  e2e_fail "e2e_assert_colour_near accepted black for white"
+fi
+e2e_assert_colour_near "10 20 30" "13 17 30" 3 "colours three apart"
+
+e2e_move $((x + 60)) $((y + 10))
+eval "$(xdotool getmouselocation --shell)"
+[ "$X $Y" = "$((x + 60)) $((y + 10))" ] || e2e_fail "pointer at $X $Y after e2e_move"
+
+# The button sits at the bottom left of xmessage's window.
+e2e_click $((x + 20)) $((y + height - 14))
+for _ in $(seq 50); do
+  kill -0 "$message" 2>/dev/null || break
+  sleep 0.1
+done
+status=0
+wait "$message" || status=$?
+[ "$status" -eq 7 ] || e2e_fail "xmessage ended with status $status after the click on its button"
+
+echo "e2e lib selftest: ok ($DISPLAY)"

@@ -1,0 +1,231 @@
+# End-to-end helpers: a private X server, the pointer driven like a person drives it, and the
+# screen read back as pixels. Source this file from a bash script:
+#
+#     source "$(dirname "$0")/lib.sh"
+#     e2e_start_x
+#     e2e_spawn ./launcher
+#     wid=$(e2e_wait_window "Tamble's DVD Video Launcher")
+#     read -r x y < <(e2e_window_origin "$wid")
+#     e2e_move $((x + 410)) $((y + 150))
+#     e2e_screenshot "$E2E_TMP/shot.png"
+#     e2e_assert_colour_near "$(e2e_pixel "$E2E_TMP/shot.png" $((x + 100)) $((y + 200)))" "80 120 200" 24 "cover"
+#
+# Needs Xvfb, xdpyinfo and xwininfo (x11-utils), xdotool and ImageMagick. Every function works under
+# `set -euo pipefail`. No window manager runs, so a window stands exactly where its program
+# puts it and has no frame.
+#
+# Colours are always three decimal numbers "R G B" from 0 to 255.
+
+E2E_FIRST_DISPLAY=${E2E_FIRST_DISPLAY:-90}
+E2E_LAST_DISPLAY=${E2E_LAST_DISPLAY:-189}
+E2E_SETTLE=${E2E_SETTLE:-0.25}      # seconds the application gets to react to a pointer event
+
+E2E_PIDS=()                         # processes to end on exit, the X server first in the list
+E2E_TMP=""
+
+e2e_fail() {
+  echo "e2e: FAIL: $*" >&2
+  exit 1
+}
+
+e2e_log() {
+  echo "e2e: $*" >&2
+}
+
+# Ends what was started here, newest first, so the programs go before their X server.
+_e2e_cleanup() {
+  local i pid
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${E2E_PIDS[i]}
+    kill "$pid" 2>/dev/null || true
+  done
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    wait "${E2E_PIDS[i]}" 2>/dev/null || true
+  done
+  E2E_PIDS=()
+  if [ -n "$E2E_TMP" ]; then
+    rm -rf "$E2E_TMP"
+  fi
+}
+
+_e2e_install_traps() {
+  trap _e2e_cleanup EXIT
+  # A signal ends the script through `exit`, so the EXIT trap above does the cleaning.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# The pid written in an X server's lock file, without the padding.
+_e2e_lock_owner() {
+  { tr -d ' \n' <"/tmp/.X$1-lock"; } 2>/dev/null
+}
+
+# e2e_start_x: starts Xvfb on the first free display from :90 up, waits until it answers,
+# exports DISPLAY and makes E2E_TMP a private scratch folder; both are removed on exit.
+e2e_start_x() {
+  local n pid waited
+  _e2e_install_traps
+  if [ -z "$E2E_TMP" ]; then
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
+  fi
+  for ((n = E2E_FIRST_DISPLAY; n <= E2E_LAST_DISPLAY; n++)); do
+    # Someone else's server, or the remains of one: leave that number alone.
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
+      continue
+    fi
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb-$n.log" 2>&1 &
+    pid=$!
+    for ((waited = 0; waited < 100; waited++)); do
+      if ! kill -0 "$pid" 2>/dev/null; then
+        break                       # lost the race for this number to another server
+      fi
+      # The lock file names the server that owns the display: it must be ours, not one that
+      # another script started on the same number a moment earlier.
+      if [ "$(_e2e_lock_owner "$n" || true)" = "$pid" ] &&
+        xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        E2E_PIDS=("$pid" "${E2E_PIDS[@]}")
+        export DISPLAY=":$n"
+        # The application under test talks to this server, whatever the caller's environment says.
+        export QT_QPA_PLATFORM=xcb
+        unset WAYLAND_DISPLAY
+        e2e_log "X server :$n (pid $pid)"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  e2e_fail "no X server could be started on displays :$E2E_FIRST_DISPLAY .. :$E2E_LAST_DISPLAY"
+}
+
+# e2e_spawn COMMAND [ARG...]: starts a program in the background with its output in
+# $E2E_TMP/spawn-<pid>.log; it is ended on exit. Prints nothing; its pid is in E2E_LAST_PID.
+e2e_spawn() {
+  local log
+  log=$(mktemp "$E2E_TMP/spawn.XXXXXX")
+  "$@" >"$log" 2>&1 &
+  E2E_LAST_PID=$!
+  mv "$log" "$E2E_TMP/spawn-$E2E_LAST_PID.log"
+  E2E_PIDS+=("$E2E_LAST_PID")
+}
+
+# e2e_wait_window NAME [TIMEOUT]: waits (10 s unless told) until a visible window whose
+# title matches NAME (a regular expression, as xdotool takes it) exists; prints its id.
+e2e_wait_window() {
+  local name=$1 timeout=${2:-10} deadline ids
+  deadline=$((SECONDS + timeout))
+  while :; do
+    ids=$(xdotool search --onlyvisible --name "$name" 2>/dev/null || true)
+    if [ -n "$ids" ]; then
+      head -n 1 <<<"$ids"
+      return 0
+    fi
+    if ((SECONDS >= deadline)); then
+      e2e_log "no visible window named '$name' after ${timeout}s"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# e2e_window_origin WID: prints "X Y", the top left corner of the window's client area in
+# screen coordinates. Without a window manager a top-level window is a child of the root
+# with no frame around it; xdotool gives the corner outside the window's own X border, which
+# is 0 for a Qt window but not for every program, so the border is added.
+e2e_window_origin() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN border
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  border=$(xwininfo -id "$1" | sed -n 's/^ *Border width: *//p')
+  echo "$((X + ${border:-0})) $((Y + ${border:-0}))"
+}
+
+# e2e_window_size WID: prints "WIDTH HEIGHT" of the window.
+e2e_window_size() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$WIDTH $HEIGHT"
+}
+
+# e2e_screenshot FILE.png: the whole screen.
+e2e_screenshot() {
+  import -display "$DISPLAY" -window root "$1"
+}
+
+# e2e_pixel FILE X Y: prints the colour of one pixel of a picture as "R G B".
+e2e_pixel() {
+  local file=$1 x=$2 y=$3
+  convert "$file" -format \
+    "%[fx:round(255*p{$x,$y}.r)] %[fx:round(255*p{$x,$y}.g)] %[fx:round(255*p{$x,$y}.b)]\n" info:
+}
+
+# e2e_mean FILE X Y WIDTH HEIGHT: prints the mean colour of a rectangle as "R G B"; steadier
+# than one pixel where a picture was scaled or has text on it.
+e2e_mean() {
+  local file=$1 x=$2 y=$3 w=$4 h=$5
+  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -format \
+    "%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]\n" info:
+}
+
+# e2e_colour_near "R G B" "R G B" TOLERANCE: true when no channel differs by more than
+# TOLERANCE.
+e2e_colour_near() {
+  local -a got want
+  local i d
+  read -r -a got <<<"$1"
+  read -r -a want <<<"$2"
+  if [ ${#got[@]} -ne 3 ] || [ ${#want[@]} -ne 3 ]; then
+    e2e_fail "not a colour: '$1' or '$2'"
+  fi
+  for i in 0 1 2; do
+    d=$((got[i] - want[i]))
+    if ((d < -$3 || d > $3)); then
+      return 1
+    fi
+  done
+  return 0
+}
+
+# e2e_assert_colour_near ACTUAL EXPECTED TOLERANCE MESSAGE: ends the script with status 1 and
+# the message when a channel of ACTUAL differs from EXPECTED by more than TOLERANCE.
+e2e_assert_colour_near() {
+  if ! e2e_colour_near "$1" "$2" "$3"; then
+    e2e_fail "$4: colour $1, expected $2 (tolerance $3)"
+  fi
+}
+
+# e2e_wait_colour X Y "R G B" TOLERANCE [TIMEOUT]: takes screenshots (for 5 s unless told)
+# until the screen pixel at X Y is near the colour; prints the last colour seen, fails with
+# status 1 when it never got there. For waiting on a repaint instead of sleeping a guess.
+e2e_wait_colour() {
+  local x=$1 y=$2 want=$3 tolerance=$4 timeout=${5:-5} deadline shot colour
+  deadline=$((SECONDS + timeout))
+  shot="$E2E_TMP/wait-colour.png"
+  while :; do
+    e2e_screenshot "$shot"
+    colour=$(e2e_pixel "$shot" "$x" "$y")
+    if e2e_colour_near "$colour" "$want" "$tolerance"; then
+      echo "$colour"
+      return 0
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "$colour"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# e2e_move X Y: moves the pointer to the screen position and gives the application time to
+# handle the motion.
+e2e_move() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep "$E2E_SETTLE"
+}
+
+# e2e_click X Y: moves there, then presses and releases the left button.
+e2e_click() {
+  e2e_move "$1" "$2"
+  xdotool click 1
+  sleep "$E2E_SETTLE"
+}

@@ -1,0 +1,199 @@
+#include "GuiTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "about.h"
+#include "settings.h"
+
+namespace {
+
+using Authoring = LauncherTest;
+
+TEST_F(Authoring, AddAppendsAnEmptyMovieUpToTen)
+{
+    std::vector<std::string> titles;
+    for (int i = 1; i <= 9; ++i)
+        titles.push_back("Movie " + std::to_string(i));
+    TForm1& form = Start(CatalogueText(titles), true);
+    ShowWindow();
+    QTest::mouseClick(form.AddButton(), Qt::LeftButton);
+    ASSERT_EQ(form.Entries.size(), 10u);
+    EXPECT_TRUE(form.Button(10)->isVisible());
+    EXPECT_EQ(form.Button(10)->text(), "");
+    EXPECT_EQ(*form.Entries[9], CEntry{});
+    EXPECT_TRUE(form.Modified);
+    EXPECT_EQ(QApplication::focusWidget(), form.Button(1));
+
+    form.Modified = false;
+    form.AddClick();
+    EXPECT_EQ(form.Entries.size(), 10u);
+    EXPECT_FALSE(form.Modified);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Maximum of 10 Movies reached");
+    EXPECT_EQ(boxes[0].caption, "Error");
+}
+
+TEST_F(Authoring, DeleteRemovesTheLastMovieAfterConfirmation)
+{
+    WriteTwoColourCover(disc() + "/images/cover1.jpg", 40, 40, Qt::red, Qt::red);
+    TForm1& form = Start(CatalogueText({"One", "Two", "Three"}), true);
+    ShowWindow();
+    form.ButtonMouseMove(1);
+
+    answers = {MessageAnswer::No};
+    form.DeleteClick();
+    EXPECT_EQ(form.Entries.size(), 3u);
+    EXPECT_FALSE(form.Modified);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Delete last entry ?");
+    EXPECT_EQ(boxes[0].caption, "Question");
+    EXPECT_EQ(boxes[0].buttons, MessageButtons::YesNo);
+
+    answers = {MessageAnswer::Yes};
+    form.DeleteClick();
+    ASSERT_EQ(form.Entries.size(), 2u);
+    EXPECT_EQ(form.Entries[1]->Title, "Two") << "always the last one goes";
+    EXPECT_FALSE(form.Button(3)->isVisible());
+    EXPECT_TRUE(form.Modified);
+    EXPECT_EQ(form.Selected, 0);
+    EXPECT_TRUE(ColourNear(CoverPixel(10, 10), Qt::red));
+}
+
+TEST_F(Authoring, DeletingTheLastMovieLeavesThePreviewAndAddShowsTheNewOne)
+{
+    WriteTwoColourCover(disc() + "/images/cover1.jpg", 40, 40, Qt::red, Qt::red);
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    ShowWindow();
+    form.DeleteClick();
+    EXPECT_TRUE(form.Entries.empty());
+    EXPECT_FALSE(form.Button(1)->isVisible());
+    EXPECT_TRUE(ColourNear(CoverPixel(10, 10), Qt::red)) << "the preview stays as it was";
+    EXPECT_EQ(form.StatusLine()->text(), "");
+
+    boxes.clear();
+    form.DeleteClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Nothing to delete");
+
+    form.AddClick();
+    EXPECT_TRUE(ColourNear(CoverPixel(10, 10), Qt::black, 0));
+    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images\\");
+}
+
+TEST_F(Authoring, InitPreparesTheDiscFolder)
+{
+    const std::string catalogue = CatalogueText({"One"});
+    TForm1& form = Start(catalogue, true);
+    QDir(disc()).mkdir("Movies");  // an existing folder is no problem
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
+    form.InitClick();
+    for (const char* name : {"Images", "Movies", "Codecs"})
+        EXPECT_TRUE(QFileInfo(disc() + "/" + name).isDir()) << name;
+    EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf"),
+              "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n");
+    EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
+    EXPECT_EQ(ReadDiscFile(disc(), "pelmo.ini"), catalogue);
+    EXPECT_FALSE(form.Modified);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Init done");
+    EXPECT_EQ(boxes[0].caption, "Success");
+
+    // Again over an existing autorun file: the same 49 bytes.
+    WriteDiscFile(disc(), "autorun.inf", "old content that is longer than the new one........");
+    form.InitClick();
+    EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
+}
+
+TEST_F(Authoring, InitSaysWhenTheAutorunFileCannotBeWritten)
+{
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    QDir(disc()).mkdir("autorun.inf");  // a folder in the way fails even for root
+    form.InitClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_TRUE(boxes[0].text.startsWith("Can't write autorun.inf: ")) << boxes[0].text.toStdString();
+}
+
+TEST_F(Authoring, SaveAsksFirstAndWritesTheCatalogue)
+{
+    const std::string catalogue = CatalogueText({"One", "Two", "Three"}, {"Codec"});
+    TForm1& form = Start(catalogue, true);
+    form.DeleteClick();
+    boxes.clear();
+
+    answers = {MessageAnswer::No};
+    form.SaveClick();
+    EXPECT_EQ(ReadDiscFile(disc(), "pelmo.ini"), catalogue);
+    EXPECT_TRUE(form.Modified);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save to 'pelmo.ini' ?");
+    EXPECT_EQ(boxes[0].caption, "Question");
+
+    answers = {MessageAnswer::Yes};
+    form.SaveClick();
+    EXPECT_FALSE(form.Modified);
+    const std::string saved = ReadDiscFile(disc(), "pelmo.ini");
+    EXPECT_NE(saved.find("Entries=2\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[Section3]"), std::string::npos) << "sections above the count stay";
+    EXPECT_NE(saved.find("Codec0=Codec\r\n"), std::string::npos);
+}
+
+TEST_F(Authoring, FailedSaveSaysWhyAndKeepsTheChangesUnsaved)
+{
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    form.AddClick();
+    // Saving goes to the current folder; one that has vanished cannot take the file.
+    QTemporaryDir gone;
+    const QString gonePath = gone.path();
+    QDir::setCurrent(gonePath);
+    gone.remove();
+    form.SaveClick();
+    QDir::setCurrent(disc());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].caption, "Error");
+    EXPECT_FALSE(boxes[1].text.isEmpty());
+    EXPECT_TRUE(form.Modified);
+}
+
+TEST_F(Authoring, SettingsMarksTheCatalogueChangedAndRefreshesTheCodecs)
+{
+    TForm1& form = Start(CatalogueText({"One"}, {"A", "B"}), true);
+    ShowWindow();
+    QTimer::singleShot(0, [&] {
+        Form3->CodecNameEdit(1)->clear();
+        Form3->CodecExeEdit(1)->clear();
+        Form3->reject();
+    });
+    form.GenericClick();
+    EXPECT_TRUE(form.Modified);
+    EXPECT_EQ(form.Codecs.size(), 2u) << "cancel keeps the list";
+}
+
+TEST_F(Authoring, AboutLinkChangesColourUnderThePointerAndOpensTheBox)
+{
+    TForm1& form = Start(CatalogueText({"One"}));
+    ShowWindow();
+    QLabel* about = form.AboutLink();
+    EXPECT_EQ(about->cursor().shape(), Qt::PointingHandCursor);
+    form.Label2MouseEnter();
+    EXPECT_EQ(about->palette().color(QPalette::WindowText), QColor(166, 202, 240));
+    form.Label2MouseLeave();
+    EXPECT_EQ(about->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+    bool shownModally = false;
+    QTimer::singleShot(0, [&] {
+        shownModally = Form4->isVisible() && QApplication::activeModalWidget() == Form4;
+        Form4->close();
+    });
+    QTest::mouseClick(about, Qt::LeftButton);
+    EXPECT_TRUE(shownModally);
+    EXPECT_FALSE(Form4->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// A disc folder per test, the launcher's forms made in it, and the seams answered and recorded.
+
+#include "Launcher.h"
+#include "MessageBox.h"
+#include "ShellOpen.h"
+#include "Startup.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Writes `bytes` to `path` below the folder, making the folders on the way.
+void WriteDiscFile(const QString& folder, const QString& path, const std::string& bytes);
+std::string ReadDiscFile(const QString& folder, const QString& path);
+
+// A cover whose left half is `left` and right half `right`.
+void WriteTwoColourCover(const QString& path, int width, int height, const QColor& left,
+                         const QColor& right);
+
+// A catalogue with one section per title (pictures "coverN.jpg", videos "filmN.avi").
+std::string CatalogueText(const std::vector<std::string>& titles,
+                          const std::vector<std::string>& codecNames = {},
+                          const std::string& command = "player", const std::string& params = "%s");
+
+bool ColourNear(const QColor& a, const QColor& b, int tolerance = 24);
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the forms in the disc folder, as the program does at start-up.
+    TForm1& Start(const std::string& catalogue, bool editMode = false);
+    // Shows the main window and lets its first activation run.
+    void ShowWindow();
+    QColor CoverPixel(int x, int y) const;
+
+    QString disc() const { return folder.path(); }
+
+    std::vector<MessageBoxCall> boxes;          // every box shown, in order
+    std::deque<MessageAnswer> answers;          // answers to Yes/No boxes; Yes when none is left
+    std::vector<ShellOpenCall> started;         // every request to the shell
+    int shellResult = 42;
+    std::unique_ptr<LauncherForms> forms;
+
+private:
+    QTemporaryDir folder;
+    QString previousFolder;
+};

@@ -1,0 +1,141 @@
+#include "GuiTestSupport.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct ModeCase {
+    std::vector<const char*> arguments;
+    bool editMode;
+};
+
+class EditModeArguments : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(EditModeArguments, OnlyTheSingleExactWordSelectsEditMode)
+{
+    const ModeCase& c = GetParam();
+    std::vector<const char*> argv{"launcher"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+
+    QTemporaryDir folder;  // an empty disc: no catalogue to load
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    TForm1 window;
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(window.EditMode) << "the mode is set after loading, not before";
+    CheckEditMode(window, static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(window.EditMode, c.editMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, EditModeArguments,
+    ::testing::Values(ModeCase{{}, false}, ModeCase{{"edit"}, true}, ModeCase{{"Edit"}, false},
+                      ModeCase{{"EDIT"}, false}, ModeCase{{"edit "}, false},
+                      ModeCase{{" edit"}, false}, ModeCase{{"edit now"}, false},
+                      ModeCase{{"edit", "now"}, false}, ModeCase{{"-edit"}, false},
+                      ModeCase{{""}, false}));
+
+using Startup = LauncherTest;
+
+TEST_F(Startup, MissingCatalogueGivesDefaultsWithoutMessage)
+{
+    TForm1& form = Start({});
+    EXPECT_TRUE(form.Entries.empty());
+    EXPECT_TRUE(form.Codecs.empty());
+    EXPECT_EQ(form.Command, "0");
+    EXPECT_EQ(form.Params, "0");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(form.Modified);
+    EXPECT_EQ(form.Selected, -1);
+}
+
+TEST_F(Startup, EntriesOutOfRangeIsReportedOnceWhileLoading)
+{
+    std::string catalogue = CatalogueText({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"});
+    TForm1& form = Start(catalogue);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Global -> Entries must be in range 0..10");
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].owner, &form);
+    EXPECT_EQ(form.Entries.size(), 10u);
+}
+
+TEST_F(Startup, PlayModeHidesTheAuthoringButtonsOnFirstActivation)
+{
+    TForm1& form = Start(CatalogueText({"One"}));
+    ShowWindow();
+    for (QPushButton* button : {form.AddButton(), form.DeleteButton(), form.GenericButton(),
+                                form.SaveButton(), form.InitButton()})
+        EXPECT_FALSE(button->isVisible()) << button->objectName().toStdString();
+    EXPECT_TRUE(form.ExitButton()->isVisible());
+    EXPECT_EQ(form.windowTitle(), "Tamble's DVD Video Launcher");
+}
+
+TEST_F(Startup, EditModeMarksTheCaptionOnceForTheWholeRun)
+{
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    ShowWindow();
+    // Later activations (back from a dialog or another program) change nothing.
+    form.hide();
+    form.show();
+    form.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.windowTitle(), "Tamble's DVD Video Launcher - Edit Mode");
+    EXPECT_TRUE(form.AddButton()->isVisible());
+    EXPECT_TRUE(form.SaveButton()->isVisible());
+}
+
+TEST_F(Startup, WindowIsFramelessBlackAndOfItsDesignedSize)
+{
+    TForm1& form = Start({});
+    ShowWindow();
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.size(), QSize(627, 718));
+    const QImage shot = form.grab().toImage();
+    // The right-hand column that the background picture leaves free shows the window's black.
+    EXPECT_TRUE(ColourNear(shot.pixelColor(626, 300), Qt::black, 0));
+    EXPECT_TRUE(ColourNear(shot.pixelColor(626, 717), Qt::black, 0));
+}
+
+TEST_F(Startup, ClosingUnchangedAsksNothing)
+{
+    TForm1& form = Start(CatalogueText({"One"}));
+    ShowWindow();
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Startup, ClosingWithChangesAsksAndNoKeepsTheWindow)
+{
+    const std::string catalogue = CatalogueText({"One"});
+    TForm1& form = Start(catalogue, true);
+    ShowWindow();
+    form.AddClick();
+    answers = {MessageAnswer::No};
+    EXPECT_FALSE(form.close());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Close without save ?");
+    EXPECT_EQ(boxes[0].caption, "Question");
+    EXPECT_EQ(boxes[0].buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Entries.size(), 2u);
+
+    answers = {MessageAnswer::Yes};
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(ReadDiscFile(disc(), "pelmo.ini"), catalogue);
+}
+
+TEST_F(Startup, TheExitButtonTakesTheSamePathAsEveryClose)
+{
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    ShowWindow();
+    form.AddClick();
+    answers = {MessageAnswer::No};
+    QTest::mouseClick(form.ExitButton(), Qt::LeftButton);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(form.isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+# Runs TOOL with ARGS (arguments separated by "|") and checks its exit code against EXPECTED_RC
+# and, when EXPECTED names a file, its standard output against that file byte for byte.
+string(REPLACE "|" ";" arguments "${ARGS}")
+execute_process(COMMAND ${TOOL} ${arguments}
+  RESULT_VARIABLE rc
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE errors)
+if(NOT rc EQUAL EXPECTED_RC)
+  message(FATAL_ERROR "exit code ${rc}, expected ${EXPECTED_RC}\nstdout:\n${output}\nstderr:\n${errors}")
+endif()
+if(EXPECTED)
+  file(READ ${EXPECTED} expected)
+  if(NOT output STREQUAL expected)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/actual-output.txt "${output}")
+    message(FATAL_ERROR "output differs from ${EXPECTED}:\n${output}")
+  endif()
+endif()

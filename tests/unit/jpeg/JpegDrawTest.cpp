@@ -1,0 +1,104 @@
+#include "JpegFixtures.h"
+#include "JpegPicture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace jpegfixtures;
+
+constexpr QRgb kUntouched = 0xffff00ff;  // magenta: what the surface held before the drawing
+
+::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance = 8) {
+    const int worst = std::max({std::abs(qRed(actual) - qRed(expected)), std::abs(qGreen(actual) - qGreen(expected)),
+                                std::abs(qBlue(actual) - qBlue(expected))});
+    if (worst <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "pixel #" << std::hex << actual << " differs from #" << expected;
+}
+
+class DrawStretched : public ::testing::Test {
+protected:
+    QString Cover(QSize size) {
+        const QString path = dir_.filePath("cover.jpg");
+        return WriteFile(path, Encode(size, Quadrants(size.width(), size.height()))) ? path : QString();
+    }
+
+    static QImage Surface(QSize size) {
+        QImage surface(size, QImage::Format_RGB32);
+        surface.fill(kUntouched);
+        return surface;
+    }
+
+    QTemporaryDir dir_;
+};
+
+// The cover area's own case: a DCT-scaled decode (400 x 500) squeezed into 349 x 497.
+TEST_F(DrawStretched, FillsTheCoverAreaWithEachQuadrantInItsPlace) {
+    JpegPicture picture;
+    ASSERT_TRUE(picture.Load(Cover({1600, 2000}), {349, 497}));
+    ASSERT_EQ(picture.Image().size(), QSize(400, 500));
+
+    QImage area = Surface({349, 497});
+    {
+        QPainter painter(&area);
+        picture.DrawStretched(painter, area.rect());
+    }
+    EXPECT_TRUE(Near(area.pixel(87, 124), kTopLeft));
+    EXPECT_TRUE(Near(area.pixel(261, 124), kTopRight));
+    EXPECT_TRUE(Near(area.pixel(87, 372), kBottomLeft));
+    EXPECT_TRUE(Near(area.pixel(261, 372), kBottomRight));
+    // The corners are the picture's too: stretched to fill the area exactly, no border.
+    EXPECT_TRUE(Near(area.pixel(0, 0), kTopLeft, 24));
+    EXPECT_TRUE(Near(area.pixel(348, 0), kTopRight, 24));
+    EXPECT_TRUE(Near(area.pixel(0, 496), kBottomLeft, 24));
+    EXPECT_TRUE(Near(area.pixel(348, 496), kBottomRight, 24));
+}
+
+// A square picture loses its proportions and fills the whole rectangle, and only that rectangle,
+// wherever it lies on the surface.
+TEST_F(DrawStretched, SquarePictureFillsExactlyTheTargetRectangle) {
+    JpegPicture picture;
+    ASSERT_TRUE(picture.Load(Cover({200, 200}), {349, 497}));
+
+    const QRect target(10, 20, 349, 497);
+    QImage surface = Surface({400, 560});
+    {
+        QPainter painter(&surface);
+        picture.DrawStretched(painter, target);
+    }
+    EXPECT_TRUE(Near(surface.pixel(target.left(), target.top()), kTopLeft, 24));
+    EXPECT_TRUE(Near(surface.pixel(target.right(), target.top()), kTopRight, 24));
+    EXPECT_TRUE(Near(surface.pixel(target.left(), target.bottom()), kBottomLeft, 24));
+    EXPECT_TRUE(Near(surface.pixel(target.right(), target.bottom()), kBottomRight, 24));
+    // The halves meet in the middle of the target, not of the picture's own proportions.
+    EXPECT_TRUE(Near(surface.pixel(target.center().x() - 20, target.top() + 3 * target.height() / 8), kTopLeft));
+    EXPECT_TRUE(Near(surface.pixel(target.center().x() + 20, target.top() + 5 * target.height() / 8), kBottomRight));
+
+    EXPECT_EQ(surface.pixel(target.left() - 1, target.top()), kUntouched);
+    EXPECT_EQ(surface.pixel(target.left(), target.top() - 1), kUntouched);
+    EXPECT_EQ(surface.pixel(target.right() + 1, target.bottom()), kUntouched);
+    EXPECT_EQ(surface.pixel(target.right(), target.bottom() + 1), kUntouched);
+}
+
+TEST_F(DrawStretched, AFailedLoadDrawsNothing) {
+    JpegPicture picture;
+    ASSERT_TRUE(picture.Load(Cover({64, 64})));
+    ASSERT_FALSE(picture.Load(dir_.filePath("missing.jpg")));
+
+    QImage area = Surface({349, 497});
+    {
+        QPainter painter(&area);
+        picture.DrawStretched(painter, area.rect());
+    }
+    EXPECT_EQ(area.pixel(174, 248), kUntouched);
+}
+
+}  // namespace
