@@ -27,6 +27,12 @@
 
 TForm1* Form1 = nullptr;
 
+// The stored pictures live in this library; a static library has to register them itself.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(launcher);
+}
+
 namespace {
 
 // The design's colours.
@@ -44,11 +50,6 @@ constexpr const char* CodecsPrefix = "codecs\\";
 // The file that makes a disc start the launcher when it is inserted.
 constexpr const char* AutorunFileName = "autorun.inf";
 constexpr const char* AutorunText = "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n";
-
-void InitResources()
-{
-    Q_INIT_RESOURCE(launcher);
-}
 
 void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {

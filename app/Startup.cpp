@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 
 #include <exception>
+#include <vector>
 
 LauncherForms::~LauncherForms()
 {
@@ -41,6 +42,15 @@ void InstallFontStandIns()
     QApplication::setFont(font);
 }
 
+std::unique_ptr<LauncherForms> StartLauncher(int argc, const char* const* argv)
+{
+    InstallFontStandIns();
+    std::unique_ptr<LauncherForms> forms = CreateForms();
+    CheckEditMode(*Form1, argc, argv);
+    Form1->show();
+    return forms;
+}
+
 int RunLauncher(int argc, char** argv)
 {
     // The mode comes from the arguments as the program got them, before Qt takes its own.
@@ -50,18 +60,16 @@ int RunLauncher(int argc, char** argv)
         // The title the system shows for the running program (task bar, task switching).
         QApplication::setApplicationName(QStringLiteral("DOZ Uzuruder"));
         try {
-            InstallFontStandIns();
-            const std::unique_ptr<LauncherForms> forms = CreateForms();
-            CheckEditMode(*Form1, static_cast<int>(arguments.size()), arguments.data());
-            Form1->show();
+            const std::unique_ptr<LauncherForms> forms =
+                StartLauncher(static_cast<int>(arguments.size()), arguments.data());
             QApplication::exec();
         } catch (const std::exception& error) {
-            LauncherApplication::ShowException(error.what());
+            LauncherApplication::ShowException(QString::fromLocal8Bit(error.what()));
         } catch (...) {
             LauncherApplication::ShowException(QString());
         }
     } catch (...) {
-        // Not even the application object could be made: nothing can be shown.
+        // Not even the application object could be made: there is nothing to show it with.
     }
     return 0;
 }

@@ -25,5 +25,9 @@ std::unique_ptr<LauncherForms> CreateForms();
 // Uses the main window's font; "MS Sans Serif" where the system lacks it is a close stand-in.
 void InstallFontStandIns();
 
+// Everything between the application object and the message loop: the stand-in font, the forms,
+// the mode from the program's arguments (as main got them), and the main window shown.
+std::unique_ptr<LauncherForms> StartLauncher(int argc, const char* const* argv);
+
 // The whole program: returns the exit code, which is 0 in every case.
 int RunLauncher(int argc, char** argv);

@@ -130,7 +130,8 @@ FileContents ReadWholeFile(const std::string& path)
     FileContents contents;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT)
+        // A file inside a "folder" that is really a file does not exist either.
+        if (errno != ENOENT && errno != ENOTDIR)
             contents.error = LastError();
         return contents;
     }

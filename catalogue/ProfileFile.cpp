@@ -232,12 +232,24 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
         Classify(line);
         return true;
     }
-    std::size_t last = header;
-    const std::size_t end = SectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind != LineKind::Blank && lines_[i].kind != LineKind::Comment)
-            last = i;
-    }
-    InsertLine(last + 1, std::string(key) + '=' + stored);
+    InsertLine(PlaceForNewKey(header), std::string(key) + '=' + stored);
     return true;
+}
+
+std::size_t ProfileFile::PlaceForNewKey(std::size_t header) const
+{
+    auto isBlank = [&](std::size_t i) { return lines_[i].kind == LineKind::Blank; };
+    std::size_t last = SectionEnd(header) - 1;
+    while (last > header && isBlank(last))
+        --last;
+    // Comments set apart from the keys by a blank line introduce what follows them.
+    std::size_t beforeComments = last;
+    while (beforeComments > header && lines_[beforeComments].kind == LineKind::Comment)
+        --beforeComments;
+    if (beforeComments < last && isBlank(beforeComments)) {
+        last = beforeComments;
+        while (last > header && isBlank(last))
+            --last;
+    }
+    return last + 1;
 }

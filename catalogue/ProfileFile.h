@@ -42,8 +42,9 @@ public:
     // - a key that already reads as value is left alone;
     // - an existing key keeps its line, its spelling and its line end, and gets the new value
     //   after its first '=';
-    // - a missing key gets a new line after the last line of its section that is neither blank
-    //   nor a comment (so blank lines and comments in front of the next section stay there);
+    // - a missing key gets a new line after the last line of its section, not counting blank
+    //   lines at its end nor comments that a blank line sets apart from the keys (those belong
+    //   to the next section);
     // - a missing section is added at the end as "[section]" and "key=value" lines.
     // New lines end like the file's first line (CR LF in a file that has no line end yet).
     // A value that would not read back as written (blanks at either end, or a pair of matching
@@ -72,6 +73,7 @@ private:
     std::size_t FindSection(std::string_view name) const;
     std::size_t FindKey(std::size_t header, std::string_view key) const;
     std::size_t SectionEnd(std::size_t header) const;
+    std::size_t PlaceForNewKey(std::size_t header) const;
     std::string NewLineEnd() const;
     void InsertLine(std::size_t position, std::string text);
 

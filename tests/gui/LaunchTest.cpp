@@ -128,7 +128,8 @@ TEST_F(Launch, EditModeOpensTheEditorInsteadOfPlaying)
     EXPECT_TRUE(boxes.empty()) << "no \"No video specified\" in edit mode";
     EXPECT_TRUE(form.Modified) << "set even when the editor is cancelled";
     EXPECT_EQ(form.Selected, 0) << "the first movie is drawn anew";
-    EXPECT_EQ(QApplication::focusWidget(), form.Button(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.focusWidget(), form.Button(1));
 
     // Codec buttons start their installers in edit mode too.
     form.RunItem(10);

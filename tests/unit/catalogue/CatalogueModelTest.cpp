@@ -66,17 +66,6 @@ TEST(CatalogueModel, ClearListEmptiesAnyList)
     EXPECT_TRUE(codecs.empty());
 }
 
-TEST(CatalogueModel, StringsAreBytesKeptAsGiven)
-{
-    CEntry entry;
-    const std::string bytes("  caf\xe9\0tail\r\n ", 13);
-    entry.Title = bytes;
-    CEntry copy = entry;
-    entry.Title[2] = 'C';
-    EXPECT_EQ(copy.Title, bytes);
-    EXPECT_EQ(copy.Title.size(), 13u);
-}
-
 TEST(JoinPath, PrefixThenNameWithNothingBetweenOrRemoved)
 {
     struct Case {

@@ -163,6 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {160, 120}},
         BadFile{"TruncatedBeforeTheLastMarker",
                 [](const QDir& d) { return Written(d, "cut.jpg", GoodJpeg().chopped(2)); }, {160, 120}},
+        // All rows are there, but what follows them is not the end-of-image marker.
+        BadFile{"GarbageInsteadOfTheEndMarker",
+                [](const QDir& d) { return Written(d, "end.jpg", GoodJpeg().chopped(2) + "\x12\x34garbage"); },
+                {160, 120}},
         // A tiny file whose header claims 65000 x 65000: refused before anything that size is made.
         BadFile{"AbsurdDimensions",
                 [](const QDir& d) {

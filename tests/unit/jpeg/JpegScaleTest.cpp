@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{{5000, 8000}, kCoverArea, {625, 1000}}),
     [](const auto& info) {
         const ScaleCase& c = info.param;
-        return QStringLiteral("%1x%2_atLeast_%3x%4")
-            .arg(c.picture.width()).arg(c.picture.height()).arg(c.atLeast.width()).arg(c.atLeast.height())
-            .toStdString();
+        const QString asked = c.atLeast.isEmpty() ? QStringLiteral("FullSize")
+                                                  : QStringLiteral("AtLeast%1x%2").arg(c.atLeast.width()).arg(c.atLeast.height());
+        return QStringLiteral("%1x%2_%3").arg(c.picture.width()).arg(c.picture.height()).arg(asked).toStdString();
     });
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,39 @@
+// The launcher's own start-up, ended at the first paint of the main window: what a user waits for
+// before the menu appears.
+
+#include "Launcher.h"
+#include "LauncherApplication.h"
+#include "Startup.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+class QuitAfterFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool painted = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<const char*> arguments(argv, argv + argc);
+    LauncherApplication application(argc, argv);
+    QuitAfterFirstPaint quitter;
+    const auto forms = StartLauncher(static_cast<int>(arguments.size()), arguments.data());
+    Form1->installEventFilter(&quitter);
+    QApplication::exec();
+    return 0;
+}

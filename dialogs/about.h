@@ -1,0 +1,35 @@
+#pragma once
+// The about box: the program's name and version, two credit lines and a link to the home page.
+
+#include "ModalForm.h"
+
+#include <memory>
+
+class QColor;
+class QEvent;
+class QObject;
+class QWidget;
+namespace Ui {
+class TForm4;
+}
+
+class TForm4 : public ModalForm {
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget* owner);
+    ~TForm4() override;
+
+    void Label2Click();       // opens the home page
+    void Label2MouseEnter();  // the link lights up under the pointer
+    void Label2MouseLeave();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetLinkColour(const QColor& colour);
+
+    std::unique_ptr<Ui::TForm4> ui;
+};
+
+extern TForm4* Form4;

@@ -1,0 +1,128 @@
+#include "DialogTestSupport.h"
+
+#include "CurrentDir.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+bool ClosedWhileActing(QDialog& dialog, const std::function<void()>& act)
+{
+    bool closed = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        act();
+        if (dialog.isVisible()) {
+            closed = false;
+            dialog.reject();
+        }
+    });
+    dialog.exec();
+    return closed;
+}
+
+QColor ShownBackground(QWidget* edit)
+{
+    const QImage image = edit->grab().toImage();
+    return image.pixelColor(image.width() - 5, image.height() / 2);
+}
+
+void ExpectDesign(QWidget& form, const std::vector<DesignedControl>& controls)
+{
+    for (const DesignedControl& control : controls) {
+        SCOPED_TRACE(control.name.toStdString());
+        QWidget* widget = form.findChild<QWidget*>(control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(form.rect().contains(widget->geometry()));
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_EQ(label->text(), control.text);
+            EXPECT_EQ(label->pos(), control.place.topLeft());
+            EXPECT_EQ(label->height(), control.place.height());
+            EXPECT_GE(label->width(), control.place.width());
+            EXPECT_GE(label->contentsRect().width(),
+                      label->fontMetrics().horizontalAdvance(control.text));
+            continue;
+        }
+        EXPECT_EQ(widget->geometry(), control.place);
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_EQ(button->text(), control.text);
+            EXPECT_FALSE(button->isDefault());
+            EXPECT_FALSE(button->autoDefault());
+        }
+    }
+}
+
+QStringList TabOrder(QWidget* first)
+{
+    QStringList order;
+    QWidget* widget = first;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    return order;
+}
+
+std::string CanonicalCurrentFolder()
+{
+    return QDir(QString::fromStdString(CurrentFolder())).canonicalPath().toStdString();
+}
+
+CodecPairs CodecsOf(const Catalogue& model)
+{
+    CodecPairs pairs;
+    for (const auto& codec : model.Codecs)
+        pairs.emplace_back(codec->Name, codec->Executable);
+    return pairs;
+}
+
+void SetCodecs(Catalogue& model, const CodecPairs& codecs)
+{
+    ClearList(model.Codecs);
+    for (const auto& [name, executable] : codecs) {
+        Codec& codec = AppendCodec(model.Codecs);
+        codec.Name = name;
+        codec.Executable = executable;
+    }
+}
+
+void DialogSeams::SetUp()
+{
+    ASSERT_TRUE(startDir.isValid() && elsewhere.isValid());
+    folderBefore = CurrentFolder();
+    SetMessageBoxResponder([this](const MessageBoxCall& call) {
+        messages.push_back(call);
+        return MessageAnswer::Ok;
+    });
+    SetFileDialogResponder([this](const FileDialogCall& call) {
+        fileDialogs.push_back(call);
+        MakeCurrent(elsewhere.path().toStdString());
+        return nextFile;
+    });
+    SetShellOpenRecorder([this](const ShellOpenCall& call) {
+        shellCalls.push_back(call);
+        return 2;  // not started: the callers must not care
+    });
+    // The dialogs start away from the disc folder, so only their own doing brings it back.
+    MakeCurrent(elsewhere.path().toStdString());
+}
+
+void DialogSeams::TearDown()
+{
+    SetMessageBoxResponder({});
+    SetFileDialogResponder({});
+    SetShellOpenRecorder({});
+    MakeCurrent(folderBefore);
+}
+
+std::string DialogSeams::StartDir() const
+{
+    return QDir(startDir.path()).canonicalPath().toStdString();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Driving the real dialogs: modal showings acted on from inside, the seams answered and recorded,
+// a start folder and a folder elsewhere for the file dialogs to wander to.
+
+#include "Catalogue.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "ShellOpen.h"
+
+#include <QColor>
+#include <QRect>
+#include <QStringList>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+#include <gtest/gtest.h>
+
+class QDialog;
+class QWidget;
+
+// Shows the dialog modally (exec) and runs act once it is on screen. Returns true when the
+// dialog closed itself during act; one still open afterwards is rejected, so a failing test
+// never hangs.
+bool ClosedWhileActing(QDialog& dialog, const std::function<void()>& act);
+
+// The background colour a person sees at the right end of an edit (where no text stands).
+QColor ShownBackground(QWidget* edit);
+
+// The current folder, symbolic links resolved like the temporary folders' paths.
+std::string CanonicalCurrentFolder();
+
+// One control of a design: its object name, place and size, and its text (labels, buttons).
+struct DesignedControl {
+    QString name;
+    QRect place;
+    QString text;
+};
+
+// Checks that every control stands where designed inside the form and shows its whole text;
+// labels may have grown to the right to fit it. Buttons are neither default nor auto-default.
+void ExpectDesign(QWidget& form, const std::vector<DesignedControl>& controls);
+
+// The object names of the widgets that Tab visits, starting at first.
+QStringList TabOrder(QWidget* first);
+
+using CodecPairs = std::vector<std::pair<std::string, std::string>>;
+CodecPairs CodecsOf(const Catalogue& model);
+void SetCodecs(Catalogue& model, const CodecPairs& codecs);
+
+// Every seam answered by the test: message boxes are recorded and answered OK, file dialogs
+// are answered by nextFile (after wandering off to another folder, as a real one may), shell
+// calls are recorded and answered "not started".
+class DialogSeams : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string StartDir() const;
+
+    std::vector<MessageBoxCall> messages;
+    std::vector<FileDialogCall> fileDialogs;
+    std::vector<ShellOpenCall> shellCalls;
+    std::optional<QString> nextFile;  // nothing: the user cancels
+
+private:
+    QTemporaryDir startDir;
+    QTemporaryDir elsewhere;
+    std::string folderBefore;
+};

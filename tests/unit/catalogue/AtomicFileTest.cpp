@@ -1,0 +1,171 @@
+// Reading a whole file and replacing it atomically: what lands, what is kept, what is reported.
+
+#include "AtomicFile.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST(ReadWholeFile, TellsMissingFromUnreadable)
+{
+    TestFolder folder;
+    const FileContents missing = ReadWholeFile(folder.File("none.ini"));
+    EXPECT_FALSE(missing.exists);
+    EXPECT_FALSE(missing.error);
+
+    const FileContents folderRead = ReadWholeFile(folder.Path().string());
+    EXPECT_EQ(folderRead.error, std::errc::is_a_directory);
+    EXPECT_TRUE(folderRead.bytes.empty());
+
+    const std::string bytes = std::string("a\0b\r\n", 5) + std::string(200000, 'z');
+    WriteBytes(folder.File("big.ini"), bytes);
+    const FileContents read = ReadWholeFile(folder.File("big.ini"));
+    EXPECT_TRUE(read.exists);
+    EXPECT_FALSE(read.error);
+    EXPECT_EQ(read.bytes, bytes);
+}
+
+TEST(ReplaceFileAtomically, NewFileGetsTheUsualPermissions)
+{
+    TestFolder folder;
+    const mode_t previous = umask(022);
+    const std::error_code error = ReplaceFileAtomically(folder.File("pelmo.ini"), "[S]\r\nk=v\r\n");
+    umask(previous);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(ReadBytes(folder.File("pelmo.ini")), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(ModeOf(folder.File("pelmo.ini")), 0644u);
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+}
+
+TEST(ReplaceFileAtomically, KeepsThePermissionBitsOfTheOldFile)
+{
+    TestFolder folder;
+    const std::string path = folder.File("pelmo.ini");
+    for (const mode_t mode : {0600u, 0640u, 0666u, 0604u}) {
+        WriteBytes(path, "old");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        const mode_t previous = umask(077);  // must not strip bits the old file had
+        const std::error_code error = ReplaceFileAtomically(path, "new");
+        umask(previous);
+        ASSERT_FALSE(error) << error.message();
+        EXPECT_EQ(ReadBytes(path), "new");
+        EXPECT_EQ(ModeOf(path), mode);
+    }
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+}
+
+TEST(ReplaceFileAtomically, WritesThroughSymbolicLinks)
+{
+    TestFolder folder;
+    fs::create_directory(folder.Path() / "real");
+    WriteBytes(folder.File("real/pelmo.ini"), "old");
+    fs::create_symlink("real/pelmo.ini", folder.Path() / "relative.ini");
+    fs::create_symlink(folder.Path() / "relative.ini", folder.Path() / "chained.ini");
+
+    ASSERT_FALSE(ReplaceFileAtomically(folder.File("chained.ini"), "new"));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "chained.ini"));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "relative.ini"));
+    EXPECT_EQ(ReadBytes(folder.File("real/pelmo.ini")), "new");
+    EXPECT_EQ(FolderNames(folder.Path() / "real"), std::vector<std::string>{"pelmo.ini"});
+
+    // A link to a file that is not there yet creates that file.
+    fs::create_symlink("real/later.ini", folder.Path() / "dangling.ini");
+    ASSERT_FALSE(ReplaceFileAtomically(folder.File("dangling.ini"), "created"));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "dangling.ini"));
+    EXPECT_EQ(ReadBytes(folder.File("real/later.ini")), "created");
+
+    fs::create_symlink("loop.ini", folder.Path() / "loop.ini");
+    EXPECT_EQ(ReplaceFileAtomically(folder.File("loop.ini"), "x"), std::errc::too_many_symbolic_link_levels);
+}
+
+struct FailureCase {
+    const char* what;
+    std::function<std::string(TestFolder&)> prepare;  // gives the path to write
+    std::errc expected;
+};
+
+TEST(ReplaceFileAtomically, FailuresAreReportedAndLeaveNothingBehind)
+{
+    const FailureCase cases[] = {
+        {"read-only file",
+         [](TestFolder& folder) {
+             WriteBytes(folder.File("pelmo.ini"), "old");
+             chmod(folder.File("pelmo.ini").c_str(), 0444);
+             return folder.File("pelmo.ini");
+         },
+         std::errc::permission_denied},
+        {"folder that does not exist", [](TestFolder& folder) { return folder.File("missing/pelmo.ini"); },
+         std::errc::no_such_file_or_directory},
+        {"a file where the folder should be",
+         [](TestFolder& folder) {
+             WriteBytes(folder.File("disc"), "not a folder");
+             return folder.File("disc/pelmo.ini");
+         },
+         std::errc::not_a_directory},
+        {"a folder where the file should be",
+         [](TestFolder& folder) {
+             fs::create_directory(folder.Path() / "pelmo.ini");
+             return folder.File("pelmo.ini");
+         },
+         std::errc::is_a_directory},
+    };
+    for (const FailureCase& c : cases) {
+        TestFolder folder;
+        const std::string path = c.prepare(folder);
+        const std::vector<std::string> before = FolderNames(folder.Path());
+        const std::string oldBytes = fs::is_regular_file(path) ? ReadBytes(path) : "";
+        EXPECT_EQ(ReplaceFileAtomically(path, "new bytes"), c.expected) << c.what;
+        EXPECT_EQ(FolderNames(folder.Path()), before) << c.what;
+        if (fs::is_regular_file(path)) {
+            EXPECT_EQ(ReadBytes(path), oldBytes) << c.what;
+        }
+    }
+}
+
+TEST(ReplaceFileAtomically, WriteFailingHalfWayKeepsTheOldFileWhole)
+{
+    TestFolder folder;
+    const std::string path = folder.File("pelmo.ini");
+    const std::string oldBytes = "[Global]\r\nEntries=1\r\n";
+    WriteBytes(path, oldBytes);
+    std::error_code error;
+    {
+        FileSizeLimit limit(4096);
+        error = ReplaceFileAtomically(path, std::string(100000, 'x'));
+    }
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_EQ(ReadBytes(path), oldBytes);
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+}
+
+TEST(ReplaceFileAtomically, ReadOnlyFolderIsReported)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the administrator may write into a read-only folder";
+    TestFolder folder;
+    const std::string path = folder.File("pelmo.ini");
+    WriteBytes(path, "old");
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
+    const std::error_code error = ReplaceFileAtomically(path, "new");
+    chmod(folder.Path().c_str(), 0755);
+    EXPECT_EQ(error, std::errc::permission_denied);
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// The player's parameter text and the error text: templates are outside input.
+
+#include "LaunchText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FormatParams, PutsThePathInPlaceOfTheFirstPercentS)
+{
+    struct Case {
+        const char* what;
+        std::string_view paramTemplate, expected;
+    };
+    const std::string_view path = "movies\\film.avi";
+    const Case cases[] = {
+        {"bare", "%s", "movies\\film.avi"},
+        {"quoted", "-fs \"%s\"", "-fs \"movies\\film.avi\""},
+        {"no conversion", "--play", "--play"},
+        {"empty", "", ""},
+        {"doubled percent", "100%% %s", "100% movies\\film.avi"},
+        {"doubled percent then s", "%%s", "%s"},
+        {"second %s copied", "%s %s", "movies\\film.avi %s"},
+        {"other conversions copied", "%d %n %x %p %S %ls %5s %-s", "%d %n %x %p %S %ls %5s %-s"},
+        {"lone percent at the end", "%s %", "movies\\film.avi %"},
+        {"only a percent", "%", "%"},
+        {"conversion before the path", "%d%s", "%dmovies\\film.avi"},
+        {"percent before doubled percent", "%d%%", "%d%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatParams(c.paramTemplate, path), c.expected) << c.what;
+}
+
+TEST(FormatParams, ThePathIsNeverReadAsATemplate)
+{
+    EXPECT_EQ(FormatParams("%s", "100%% %s %n.avi"), "100%% %s %n.avi");
+    EXPECT_EQ(FormatParams("[%s]", ""), "[]");
+}
+
+TEST(FormatParams, CutsAfter1023Bytes)
+{
+    const std::string longPath(2000, 'p');
+    EXPECT_EQ(FormatParams("-x %s", longPath), "-x " + std::string(1020, 'p'));
+    EXPECT_EQ(FormatParams(std::string(1023, 't'), "x").size(), 1023u);
+    EXPECT_EQ(FormatParams(std::string(1022, 't') + "%s", "ab"), std::string(1022, 't') + "a");
+    EXPECT_EQ(FormatParams(std::string(1030, '%') , "x"), std::string(515, '%'));
+
+    // UTF-8 text is cut before a character that does not fit whole, so it stays UTF-8...
+    const std::string accents = std::string(1022, 'a') + "\xc3\xa9\xc3\xa9";
+    EXPECT_EQ(FormatParams("%s", accents), std::string(1022, 'a'));
+    // ...while other bytes are cut where the limit falls.
+    const std::string cp1252 = std::string(1022, 'a') + "\xe9\xe9";
+    EXPECT_EQ(FormatParams("%s", cp1252), std::string(1022, 'a') + "\xe9");
+}
+
+TEST(FormatLaunchError, CommandBlankParamsCut)
+{
+    EXPECT_EQ(FormatLaunchError("mplayer", "movies\\film.avi"), "mplayer movies\\film.avi");
+    EXPECT_EQ(FormatLaunchError("", ""), " ");
+    EXPECT_EQ(FormatLaunchError("%s%n", "%d"), "%s%n %d");
+    const std::string error = FormatLaunchError(std::string(600, 'c'), std::string(600, 'p'));
+    EXPECT_EQ(error, std::string(600, 'c') + " " + std::string(422, 'p'));
+}
+
+} // namespace
