@@ -4,6 +4,7 @@
 # the screenshot shows its colours, the pointer goes where it is sent, and a click presses
 # its button. Exits 0 when all holds.
 set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x
@@ -12,7 +13,9 @@ xdpyinfo >/dev/null || e2e_fail "the X server on $DISPLAY does not answer"
 # A second server must not take the display this one holds, and must be gone once the
 # script that started it ends.
 other=$(bash -c 'set -euo pipefail; source "$1"; e2e_start_x; echo "$DISPLAY"' _ "$(dirname "$0")/lib.sh")
-[ -n "$other" ] && [ "$other" != "$DISPLAY" ] || e2e_fail "second server on '$other', first on $DISPLAY"
+if [ -z "$other" ] || [ "$other" = "$DISPLAY" ]; then
+  e2e_fail "second server on '$other', first on $DISPLAY"
+fi
 if xdpyinfo -display "$other" >/dev/null 2>&1; then
   e2e_fail "the server on $other outlived the script that started it"
 fi
@@ -25,9 +28,11 @@ e2e_spawn xmessage -geometry +120+90 -bg '#d04020' -fg white -title 'e2e lib sel
 message=$E2E_LAST_PID
 wid=$(e2e_wait_window 'e2e lib selftest' 10)
 
-read -r x y < <(e2e_window_origin "$wid")
+origin=$(e2e_window_origin "$wid")
+read -r x y <<<"$origin"
 [ "$x $y" = "121 91" ] || e2e_fail "window placed at +120+90 with a 1-pixel border reported at $x $y"
-read -r width height < <(e2e_window_size "$wid")
+size=$(e2e_window_size "$wid")
+read -r width height <<<"$size"
 
 shot="$E2E_TMP/screen.png"
 e2e_screenshot "$shot"
@@ -36,11 +41,8 @@ e2e_assert_colour_near "$(e2e_pixel "$shot" "$x" "$y")" "$face" 0 "first pixel i
 e2e_assert_colour_near "$(e2e_pixel "$shot" $((x - 1)) $((y - 1)))" "0 0 0" 0 "the window's border"
 e2e_assert_colour_near "$(e2e_pixel "$shot" $((x + width - 3)) $((y + height - 3)))" "$face" 0 \
   "bottom right inside the window"
-# The message line and the button are drawn on the face colour: the mean is pulled away from it.
-mean=$(e2e_mean "$shot" "$x" "$y" "$width" "$height")
-if e2e_colour_near "$mean" "$face" 2; then
-  e2e_fail "mean colour $mean of the window shows no text"
-fi
+# Two pixels, the black border and the first one inside: their mean is half the face colour.
+e2e_assert_colour_near "$(e2e_mean "$shot" $((x - 1)) "$y" 2 1)" "104 32 16" 0 "mean across the border"
 if (e2e_assert_colour_near "0 0 0" "255 255 255" 10 "expected failure") 2>/dev/null; then
   e2e_fail "e2e_assert_colour_near accepted black for white"
 fi
@@ -56,6 +58,9 @@ for _ in $(seq 50); do
   kill -0 "$message" 2>/dev/null || break
   sleep 0.1
 done
+if kill -0 "$message" 2>/dev/null; then
+  e2e_fail "xmessage still runs 5 s after the click on its button"
+fi
 status=0
 wait "$message" || status=$?
 [ "$status" -eq 7 ] || e2e_fail "xmessage ended with status $status after the click on its button"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # End-to-end helpers: a private X server, the pointer driven like a person drives it, and the
 # screen read back as pixels. Source this file from a bash script:
 #
@@ -5,7 +6,8 @@
 #     e2e_start_x
 #     e2e_spawn ./launcher
 #     wid=$(e2e_wait_window "Tamble's DVD Video Launcher")
-#     read -r x y < <(e2e_window_origin "$wid")
+#     origin=$(e2e_window_origin "$wid")        # a failure here ends a `set -e` script ...
+#     read -r x y <<<"$origin"                  # ... which `read ... < <(...)` would hide
 #     e2e_move $((x + 410)) $((y + 150))
 #     e2e_screenshot "$E2E_TMP/shot.png"
 #     e2e_assert_colour_near "$(e2e_pixel "$E2E_TMP/shot.png" $((x + 100)) $((y + 200)))" "80 120 200" 24 "cover"
@@ -134,17 +136,25 @@ e2e_wait_window() {
 # with no frame around it; xdotool gives the corner outside the window's own X border, which
 # is 0 for a Qt window but not for every program, so the border is added.
 e2e_window_origin() {
-  local WINDOW X Y WIDTH HEIGHT SCREEN border
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local position border x y
+  position=$(_e2e_geometry "$1" X Y) || return 1
   border=$(xwininfo -id "$1" | sed -n 's/^ *Border width: *//p')
-  echo "$((X + ${border:-0})) $((Y + ${border:-0}))"
+  read -r x y <<<"$position"
+  echo "$((x + ${border:-0})) $((y + ${border:-0}))"
 }
 
 # e2e_window_size WID: prints "WIDTH HEIGHT" of the window.
 e2e_window_size() {
-  local WINDOW X Y WIDTH HEIGHT SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$WIDTH $HEIGHT"
+  _e2e_geometry "$1" WIDTH HEIGHT
+}
+
+# _e2e_geometry WID KEY KEY: prints the two values of xdotool's geometry listing (WINDOW, X,
+# Y, WIDTH, HEIGHT, SCREEN) named by the keys, in that order.
+_e2e_geometry() {
+  xdotool getwindowgeometry --shell "$1" |
+    awk -F= -v first="$2" -v second="$3" '
+      $1 == first { a = $2 } $1 == second { b = $2 }
+      END { if (a == "" || b == "") exit 1; print a, b }'
 }
 
 # e2e_screenshot FILE.png: the whole screen.
@@ -170,15 +180,15 @@ e2e_mean() {
 # e2e_colour_near "R G B" "R G B" TOLERANCE: true when no channel differs by more than
 # TOLERANCE.
 e2e_colour_near() {
-  local -a got want
+  local -a first second
   local i d
-  read -r -a got <<<"$1"
-  read -r -a want <<<"$2"
-  if [ ${#got[@]} -ne 3 ] || [ ${#want[@]} -ne 3 ]; then
+  read -r -a first <<<"$1"
+  read -r -a second <<<"$2"
+  if [ ${#first[@]} -ne 3 ] || [ ${#second[@]} -ne 3 ]; then
     e2e_fail "not a colour: '$1' or '$2'"
   fi
   for i in 0 1 2; do
-    d=$((got[i] - want[i]))
+    d=$((first[i] - second[i]))
     if ((d < -$3 || d > $3)); then
       return 1
     fi

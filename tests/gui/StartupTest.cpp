@@ -139,3 +139,22 @@ TEST_F(Startup, TheExitButtonTakesTheSamePathAsEveryClose)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Startup, TabFollowsTheDesignedKeyboardOrderSkippingHiddenButtons)
+{
+    TForm1& form = Start(CatalogueText({"One", "Two", "Three"}, {"DivX", "Xvid"}), true);
+    ShowWindow();
+    form.Button(1)->setFocus();
+    QStringList order;
+    for (int step = 0; step < 13; ++step) {
+        order << form.focusWidget()->objectName();
+        QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order.join(' ').toStdString(),
+              "Button1 Button2 Button3 Memo1 Add Delete Generic Save Button11 Button12 Exit Init "
+              "Button1");
+}
+
+}  // namespace

@@ -27,6 +27,19 @@ bool ClosedWhileActing(QDialog& dialog, const std::function<void()>& act)
     return closed;
 }
 
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            // A key the keyboard map does not name, carrying the letter it types.
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
 QColor ShownBackground(QWidget* edit)
 {
     const QImage image = edit->grab().toImage();

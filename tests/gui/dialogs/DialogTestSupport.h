@@ -27,6 +27,9 @@ class QWidget;
 // never hangs.
 bool ClosedWhileActing(QDialog& dialog, const std::function<void()>& act);
 
+// Types text into the widget key by key, letters outside ASCII included.
+void TypeText(QWidget* widget, const QString& text);
+
 // The background colour a person sees at the right end of an edit (where no text stands).
 QColor ShownBackground(QWidget* edit);
 

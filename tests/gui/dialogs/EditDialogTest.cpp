@@ -24,7 +24,7 @@ protected:
     {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        TypeText(edit, text);
     }
     QStringList MemoLines()
     {
@@ -145,6 +145,7 @@ TEST_F(EditDialog, UnchangedFieldsKeepTheirBytesWhenOtherFieldsChange)
 
     form.FillFromEntry(entry);
     EXPECT_TRUE(ClosedWhileActing(form, [&] {
+        Edit("Edit3")->end(false);
         QTest::keyClicks(Edit("Edit3"), "x");
         Memo()->moveCursor(QTextCursor::End);
         QTest::keyClicks(Memo(), "!");
@@ -291,19 +292,24 @@ TEST_F(EditDialog, CancelledPickerLeavesTheFieldAndStillReturnsToTheDiscFolder)
     EXPECT_EQ(fileDialogs.size(), 2u);
 }
 
-TEST_F(EditDialog, OpensCentredFirstAndLaterWhereItWasLeft)
+TEST_F(EditDialog, OpensCentredOnTheScreenFirstAndLaterWhereItWasLeft)
 {
-    form.FillFromEntry(entry);
-    const QRect area = form.screen()->availableGeometry();
-    EXPECT_TRUE(ClosedWhileActing(form, [&] {
-        const QPoint offCentre = form.geometry().center() - area.center();
+    // The main window stands in a corner: the dialog still opens at the screen's centre.
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 150);
+    owner.show();
+    TForm2 owned(StartDir(), &owner);
+    owned.FillFromEntry(entry);
+    const QRect area = owned.screen()->availableGeometry();
+    EXPECT_TRUE(ClosedWhileActing(owned, [&] {
+        const QPoint offCentre = owned.geometry().center() - area.center();
         EXPECT_LE(offCentre.manhattanLength(), 20) << offCentre.x() << "," << offCentre.y();
-        form.move(30, 40);
-        Click("Button2");
+        owned.move(30, 40);
+        QTest::mouseClick(owned.findChild<QPushButton*>("Button2"), Qt::LeftButton);
     }));
-    EXPECT_TRUE(ClosedWhileActing(form, [&] {
-        EXPECT_EQ(form.pos(), QPoint(30, 40));
-        Click("Button2");
+    EXPECT_TRUE(ClosedWhileActing(owned, [&] {
+        EXPECT_EQ(owned.pos(), QPoint(30, 40));
+        QTest::mouseClick(owned.findChild<QPushButton*>("Button2"), Qt::LeftButton);
     }));
 }
 

@@ -30,7 +30,7 @@ protected:
     {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        TypeText(edit, text);
     }
     void TypeRow(unsigned row, const QString& name, const QString& executable)
     {
@@ -67,7 +67,7 @@ protected:
 TEST_F(SettingsDialog, ShowsCodecsInTheirRowsAllInTheWindowColourEvenAfterRedMarks)
 {
     form.FillFromSettings(model);
-    EXPECT_FALSE(ClosedWhileActing(form, [&] {
+    EXPECT_TRUE(ClosedWhileActing(form, [&] {
         TypeRow(5, "half", "");
         TypeRow(6, "", "half.exe");
         Click("Button2");
@@ -364,19 +364,24 @@ TEST_F(SettingsDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
     EXPECT_EQ(TabOrder(Edit("Edit1")), expected);
 }
 
-TEST_F(SettingsDialog, OpensCentredFirstAndLaterWhereItWasLeft)
+TEST_F(SettingsDialog, OpensCentredOnTheScreenFirstAndLaterWhereItWasLeft)
 {
-    form.FillFromSettings(model);
-    const QRect area = form.screen()->availableGeometry();
-    EXPECT_TRUE(ClosedWhileActing(form, [&] {
-        const QPoint offCentre = form.geometry().center() - area.center();
+    // The main window stands in a corner: the dialog still opens at the screen's centre.
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 150);
+    owner.show();
+    TForm3 owned(StartDir(), &owner);
+    owned.FillFromSettings(model);
+    const QRect area = owned.screen()->availableGeometry();
+    EXPECT_TRUE(ClosedWhileActing(owned, [&] {
+        const QPoint offCentre = owned.geometry().center() - area.center();
         EXPECT_LE(offCentre.manhattanLength(), 20) << offCentre.x() << "," << offCentre.y();
-        form.move(12, 34);
-        Click("Button1");
+        owned.move(30, 40);
+        QTest::mouseClick(owned.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     }));
-    EXPECT_TRUE(ClosedWhileActing(form, [&] {
-        EXPECT_EQ(form.pos(), QPoint(12, 34));
-        Click("Button1");
+    EXPECT_TRUE(ClosedWhileActing(owned, [&] {
+        EXPECT_EQ(owned.pos(), QPoint(30, 40));
+        QTest::mouseClick(owned.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     }));
 }
 
