@@ -1,5 +1,6 @@
 # make run   - install what is missing, build, start the launcher on the demo disc (ARGS=edit for edit mode)
-# make test  - install what is missing, build, run every test
+# make test  - install what is missing, build, run every test; then the same tests (less the
+#              end-to-end ones) and a short run of each fuzz harness under the sanitizers
 # make bench - build and run the benchmarks
 # make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness)
 
@@ -23,17 +24,19 @@ run: build
 
 test: build
 	ctest --preset dev -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
 
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer: any report fails the test.
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS) -LE 'e2e|bench'
+	ctest --preset asan -j $(JOBS)
 
 bench: build
 	bash bench/run
 
 fuzz: deps
-	@cmake --preset fuzz >/dev/null
+	@cmake --preset asan >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	bash tests/fuzz/run $(FUZZ_SECONDS)
 

@@ -84,10 +84,10 @@ bool MakeCover(const QString& path, QSize size, bool progressive, int quality) {
         const int y = int(cinfo.next_scanline);
         for (int x = 0; x < w; ++x) {
             const float blob = 35.f * blobX[size_t(x)] * blobY[size_t(y)];
-            const int shared = grain.Next(10);
+            const int shared = grain.Next(14);
             for (int c = 0; c < 3; ++c) {
                 const float v = float(base[c]) + across[c][size_t(x)] + down[c][size_t(y)] + blob +
-                                float(shared + grain.Next(3));
+                                float(shared + grain.Next(4));
                 row[size_t(x) * 3 + size_t(c)] = JSAMPLE(std::clamp(int(v), 0, 255));
             }
         }

@@ -11,6 +11,14 @@
 
 namespace {
 
+int OpenFile(const char* path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+
+constexpr FileReplaceCalls RealCalls{OpenFile, ::fchmod, ::write, ::fsync, ::close, ::rename};
+FileReplaceCalls calls = RealCalls;
+
 std::error_code LastError()
 {
     return std::error_code(errno, std::generic_category());
@@ -44,7 +52,7 @@ std::error_code FollowLinks(std::string& path)
 std::error_code WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        const ssize_t written = calls.Write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -81,7 +89,7 @@ public:
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName(target, attempt);
-            fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            fd_ = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ >= 0) {
                 name_ = name;
                 return {};
@@ -98,12 +106,12 @@ public:
     {
         const int fd = fd_;
         fd_ = -1;
-        return close(fd) == 0 ? std::error_code() : LastError();
+        return calls.Close(fd) == 0 ? std::error_code() : LastError();
     }
 
     std::error_code RenameOver(const std::string& target)
     {
-        if (rename(name_.c_str(), target.c_str()) != 0)
+        if (calls.Rename(name_.c_str(), target.c_str()) != 0)
             return LastError();
         name_.clear();
         return {};
@@ -128,7 +136,8 @@ void SyncFolder(const std::string& folder)
 FileContents ReadWholeFile(const std::string& path)
 {
     FileContents contents;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe put where the catalogue should be must not hang the program.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // A file inside a "folder" that is really a file does not exist either.
         if (errno != ENOENT && errno != ENOTDIR)
@@ -136,6 +145,13 @@ FileContents ReadWholeFile(const std::string& path)
         return contents;
     }
     contents.exists = true;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        contents.error = S_ISDIR(status.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                                  : std::make_error_code(std::errc::invalid_argument);
+        close(fd);
+        return contents;
+    }
     char buffer[65536];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -184,12 +200,12 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
         // file theirs, as any editor would. Ownership first: changing it may clear set-id bits
         // that the mode then restores.
         [[maybe_unused]] const int owned = fchown(temporary.Descriptor(), old.st_uid, old.st_gid);
-        if (fchmod(temporary.Descriptor(), old.st_mode & 07777) != 0)
+        if (calls.Fchmod(temporary.Descriptor(), old.st_mode & 07777) != 0)
             return LastError();
     }
     if (auto error = WriteAll(temporary.Descriptor(), bytes))
         return error;
-    if (fsync(temporary.Descriptor()) != 0)
+    if (calls.Fsync(temporary.Descriptor()) != 0)
         return LastError();
     if (auto error = temporary.Close())
         return error;
@@ -197,4 +213,16 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
         return error;
     SyncFolder(ParentFolder(target));
     return {};
+}
+
+FileReplaceCalls RealFileReplaceCalls()
+{
+    return RealCalls;
+}
+
+FileReplaceCalls SetFileReplaceCallsForTesting(const FileReplaceCalls& replacement)
+{
+    const FileReplaceCalls previous = calls;
+    calls = replacement;
+    return previous;
 }

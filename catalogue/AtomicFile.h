@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <sys/types.h>
+
 struct FileContents {
     bool exists = false;    // false when there is no file at the path (nothing else went wrong)
     std::string bytes;
@@ -21,3 +23,20 @@ FileContents ReadWholeFile(const std::string& path);
 // the system, is refused with "permission denied" rather than replaced behind the user's back.
 // Nothing is left behind on failure. Returns the reason of a failure, or no error.
 std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// The system calls a replacement makes, one pointer each: the real ones unless a test installs
+// others. Through them a test fails any single step (a full disc, a medium pulled out, a rename
+// refused) or stops the process between two steps, and then checks what is left on the disc.
+// Not for use by the program.
+struct FileReplaceCalls {
+    int (*Open)(const char* path, int flags, mode_t mode);
+    int (*Fchmod)(int fd, mode_t mode);
+    ssize_t (*Write)(int fd, const void* bytes, size_t count);
+    int (*Fsync)(int fd);
+    int (*Close)(int fd);
+    int (*Rename)(const char* from, const char* to);
+};
+
+FileReplaceCalls RealFileReplaceCalls();
+// Makes every later ReplaceFileAtomically use calls; returns the calls used until now.
+FileReplaceCalls SetFileReplaceCallsForTesting(const FileReplaceCalls& calls);

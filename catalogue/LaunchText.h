@@ -8,8 +8,9 @@
 inline constexpr std::size_t FormattedTextLimit = 1023;
 
 // The template with its one "%s" replaced by path and "%%" by "%"; every other '%' sequence is
-// copied as it stands. The template is never used as a format string. Cut after FormattedTextLimit.
+// copied as it stands. The template is never used as a format string. Cut after FormattedTextLimit
+// bytes; a text that is UTF-8 is cut before a character that would not fit whole.
 std::string FormatParams(std::string_view paramTemplate, std::string_view path);
 
-// "command params" with one blank between, cut after FormattedTextLimit.
+// "command params" with one blank between, cut as above.
 std::string FormatLaunchError(std::string_view command, std::string_view params);

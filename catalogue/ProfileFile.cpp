@@ -198,6 +198,10 @@ void ProfileFile::InsertLine(std::size_t position, std::string text)
     Line line;
     line.text = std::move(text);
     line.end = end;
+    // A lone CR followed by a blank line that ends in a lone LF would read back as one CR LF:
+    // the blank line, which may set comments apart from the keys above, would be gone.
+    if (end == "\r" && position < lines_.size() && lines_[position].text.empty() && lines_[position].end == "\n")
+        line.end = "\r\n";
     Classify(line);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
 }

@@ -1,6 +1,7 @@
 #include "ModalForm.h"
 
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -51,9 +52,23 @@ void ModalForm::UseFormLook()
     QFont formFont = font();
     formFont.setPixelSize(11);
     setFont(formFont);
-    for (QLabel* label : findChildren<QLabel*>()) {
-        const int textWidth = label->sizeHint().width();
-        if (textWidth > label->width())
-            label->resize(textWidth, label->height());
-    }
+    for (QLabel* label : findChildren<QLabel*>())
+        FitTextIntoLabel(label);
+}
+
+void FitTextIntoLabel(QLabel* label)
+{
+    // A little narrower first, so the label keeps its designed box and overlaps nothing.
+    constexpr int NarrowestStretch = 85;
+    const int room = label->contentsRect().width();
+    QFont font = label->font();
+    int stretch = QFont::Unstretched;
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > room && stretch > NarrowestStretch)
+        font.setStretch(--stretch);
+    if (stretch != QFont::Unstretched)
+        label->setFont(font);
+
+    const int textWidth = label->sizeHint().width();
+    if (textWidth > label->width())
+        label->resize(textWidth, label->height());
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QKeyEvent;
+class QLabel;
 
 // A dialog without a default or a cancel button: Escape does not close it and Enter in an edit
 // presses nothing; Enter on a focused push button clicks that button, as a focused button does
@@ -22,9 +23,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     // The designs name the family; its size is fixed in pixels so the forms keep their layout
-    // whatever the screen's resolution. Then every label grows, if need be, to show its whole
-    // text: the stand-in for the designed face may run a little wider. Call after the design has
-    // been applied and any label has its own font.
+    // whatever the screen's resolution. Then every label is fitted to its text (below). Call
+    // after the design has been applied and any label has its own font.
     void UseFormLook();
 
 private:
@@ -32,6 +32,11 @@ private:
 
     bool Placed = false;
 };
+
+// The face that stands in for the designed one may run a little wider. A label whose text does
+// not fit its designed box is set a little narrower (font stretch, down to 85 %); only text that
+// still does not fit widens the label to the right.
+void FitTextIntoLabel(QLabel* label);
 
 // Frame and title bar that Qt leaves out of a window's size: the designs give outer sizes, the
 // forms hold their client sizes.

@@ -13,7 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <jpeglib.h>  // after <cstdio>: it uses FILE without including it
+#include <jpeglib.h>
+#include <jerror.h>  // after <cstdio>: it uses FILE without including it
 
 namespace {
 
@@ -47,8 +48,11 @@ Decoder& DecoderOf(j_common_ptr cinfo) {
 
 // libjpeg reports damaged data (a premature end, bad Huffman codes, stray bytes) as warnings and
 // goes on, padding what is missing with grey. A cover with a grey half is a damaged cover.
+// A warning means damaged picture data (libjpeg would pad it with grey): a failed load. Stray
+// bytes between two segments are the one warning that leaves the picture itself whole; some
+// cameras and editors write them.
 void OnMessage(j_common_ptr cinfo, int level) {
-    if (level < 0) {
+    if (level < 0 && cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) {
         Escape(cinfo);
     }
 }
@@ -194,10 +198,15 @@ bool JpegPicture::Load(const QString& path, QSize atLeast) {
     return ok;
 }
 
+// Bilinear filtering while painting: after the DCT scaling the picture is at most about twice the
+// target's size, where it looks as good as QImage::scaled()'s area averaging, costs less than half
+// as much and makes no intermediate copy.
 void JpegPicture::DrawStretched(QPainter& painter, const QRect& target) const {
     if (image_.isNull() || target.isEmpty()) {
         return;
     }
-    painter.drawImage(target.topLeft(),
-                      image_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const bool wasSmooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(target, image_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, wasSmooth);
 }

@@ -12,12 +12,15 @@ xdpyinfo >/dev/null || e2e_fail "the X server on $DISPLAY does not answer"
 
 # A second server must not take the display this one holds, and must be gone once the
 # script that started it ends.
-other=$(bash -c 'set -euo pipefail; source "$1"; e2e_start_x; echo "$DISPLAY"' _ "$(dirname "$0")/lib.sh")
+server=$(bash -c 'set -euo pipefail; source "$1"; e2e_start_x; echo "$DISPLAY ${E2E_PIDS[0]}"' \
+  _ "$(dirname "$0")/lib.sh")
+read -r other other_pid <<<"$server"
 if [ -z "$other" ] || [ "$other" = "$DISPLAY" ]; then
   e2e_fail "second server on '$other', first on $DISPLAY"
 fi
-if xdpyinfo -display "$other" >/dev/null 2>&1; then
-  e2e_fail "the server on $other outlived the script that started it"
+# Not the display: another script may have taken that number since.
+if kill -0 "$other_pid" 2>/dev/null; then
+  e2e_fail "the server on $other (pid $other_pid) outlived the script that started it"
 fi
 
 # xmessage: its window has a one-pixel black X border, the area inside it is the -bg colour,

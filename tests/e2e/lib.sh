@@ -34,20 +34,32 @@ e2e_log() {
   echo "e2e: $*" >&2
 }
 
-# Ends what was started here, newest first, so the programs go before their X server.
+# Ends what was started here, newest first, so the programs go before their X server. A
+# program that ignores the request for 3 s is killed, so a hung one cannot hang the test.
 _e2e_cleanup() {
-  local i pid
+  local i pid tries
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
-    kill "$pid" 2>/dev/null || true
-  done
-  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-    wait "${E2E_PIDS[i]}" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || continue
+    for ((tries = 0; tries < 30; tries++)); do
+      _e2e_running "$pid" || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
   E2E_PIDS=()
   if [ -n "$E2E_TMP" ]; then
     rm -rf "$E2E_TMP"
   fi
+}
+
+# True while the process runs; an ended child that nobody has waited for yet counts as ended.
+_e2e_running() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }                 # the state follows the command name in parentheses
+  [ "${stat%% *}" != Z ]
 }
 
 _e2e_install_traps() {
@@ -78,7 +90,7 @@ e2e_start_x() {
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb-$n.log" 2>&1 &
     pid=$!
     for ((waited = 0; waited < 100; waited++)); do
-      if ! kill -0 "$pid" 2>/dev/null; then
+      if ! _e2e_running "$pid"; then
         break                       # lost the race for this number to another server
       fi
       # The lock file names the server that owns the display: it must be ours, not one that
@@ -101,8 +113,9 @@ e2e_start_x() {
   e2e_fail "no X server could be started on displays :$E2E_FIRST_DISPLAY .. :$E2E_LAST_DISPLAY"
 }
 
-# e2e_spawn COMMAND [ARG...]: starts a program in the background with its output in
-# $E2E_TMP/spawn-<pid>.log; it is ended on exit. Prints nothing; its pid is in E2E_LAST_PID.
+# e2e_spawn COMMAND [ARG...]: after e2e_start_x, starts a program in the background with its
+# output in $E2E_TMP/spawn-<pid>.log; it is ended on exit. Prints nothing; its pid is in
+# E2E_LAST_PID.
 e2e_spawn() {
   local log
   log=$(mktemp "$E2E_TMP/spawn.XXXXXX")

@@ -60,6 +60,12 @@ void ExpectDesign(QWidget& form, const std::vector<DesignedControl>& controls)
             EXPECT_GE(label->width(), control.place.width());
             EXPECT_GE(label->contentsRect().width(),
                       label->fontMetrics().horizontalAdvance(control.text));
+            for (QWidget* other : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other != label && !qobject_cast<QLabel*>(other)) {
+                    EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                        << "covered by " << other->objectName().toStdString();
+                }
+            }
             continue;
         }
         EXPECT_EQ(widget->geometry(), control.place);

@@ -67,6 +67,7 @@ struct TypingCase {
     std::function<void(EditDialogOk&)> type;  // acts on the open dialog
     CEntry expected;
 };
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 
 class EditDialogOk : public EditDialog, public ::testing::WithParamInterface<TypingCase> {
 public:
@@ -162,6 +163,7 @@ struct LeaveCase {
     const char* name;
     std::function<void(EditDialogLeave&, QDialog&)> leave;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class EditDialogLeave : public EditDialog, public ::testing::WithParamInterface<LeaveCase> {
 public:
@@ -222,6 +224,7 @@ struct PickCase {
     QString path;
     QString fileName;
 };
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 
 class EditDialogPick : public EditDialog, public ::testing::WithParamInterface<PickCase> {};
 
@@ -331,6 +334,7 @@ TEST_F(EditDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
                            {"Button4", {348, 52, 17, 21}, "..."},
                        });
     EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_TRUE(form.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
     EXPECT_EQ(Memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

@@ -11,6 +11,7 @@ struct LinesCase {
     QString raw;
     QString stored;
 };
+void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 
 class CrLfLinesTest : public ::testing::TestWithParam<LinesCase> {};
 

@@ -129,6 +129,7 @@ struct HalfRowCase {
     QStringList red;
     CodecPairs codecs;  // what the model holds while the message is up
 };
+void PrintTo(const HalfRowCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsDialogHalfRows : public SettingsDialog,
                                public ::testing::WithParamInterface<HalfRowCase> {};
@@ -196,6 +197,7 @@ struct LeaveCase {
     const char* name;
     std::function<void(SettingsDialogLeave&, QDialog&)> leave;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsDialogLeave : public SettingsDialog,
                             public ::testing::WithParamInterface<LeaveCase> {
@@ -272,6 +274,7 @@ struct BrowseCase {
     std::optional<QString> picked;  // nothing: cancelled
     QString executable;             // what row 2's executable edit then shows
 };
+void PrintTo(const BrowseCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsDialogBrowse : public SettingsDialog,
                              public ::testing::WithParamInterface<BrowseCase> {};
@@ -354,6 +357,7 @@ TEST_F(SettingsDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
     }
     ExpectDesign(form, controls);
     EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_TRUE(form.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
 
     QStringList expected = {"Edit1", "Edit2"};
     for (int n = 3; n <= 16; ++n)

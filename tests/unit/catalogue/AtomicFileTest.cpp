@@ -32,6 +32,10 @@ TEST(ReadWholeFile, TellsMissingFromUnreadable)
     EXPECT_EQ(folderRead.error, std::errc::is_a_directory);
     EXPECT_TRUE(folderRead.bytes.empty());
 
+    // A pipe where the file should be would never end: it is refused without waiting.
+    ASSERT_EQ(mkfifo(folder.File("pipe.ini").c_str(), 0600), 0);
+    EXPECT_EQ(ReadWholeFile(folder.File("pipe.ini")).error, std::errc::invalid_argument);
+
     const std::string bytes = std::string("a\0b\r\n", 5) + std::string(200000, 'z');
     WriteBytes(folder.File("big.ini"), bytes);
     const FileContents read = ReadWholeFile(folder.File("big.ini"));

@@ -69,6 +69,8 @@ TEST(ProfileFileWrite, EditsInPlace)
         {"LF file, new key and section", "[S]\na=1\n[T]\nb=2\n", {{"S", "c", "3"}, {"U", "k", "v"}},
          "[S]\na=1\nc=3\n[T]\nb=2\n[U]\nk=v\n"},
         {"CR file, new key", "[S]\rk=1\r", {{"S", "j", "2"}}, "[S]\rk=1\rj=2\r"},
+        {"first line ending in CR, new key before a blank line ending in LF", "[S]\rk=1\n\n; next\r[T]\r",
+         {{"S", "j", "2"}, {"S", "m", "3"}}, "[S]\rk=1\nj=2\r\nm=3\r\n\n; next\r[T]\r"},
         {"mixed line ends kept", "[S]\r\na=1\nb=2\r\n", {{"S", "a", "9"}, {"S", "b", "8"}}, "[S]\r\na=9\nb=8\r\n"},
         {"last line without line end keeps it so", "[S]\r\nk=1", {{"S", "k", "2"}}, "[S]\r\nk=2"},
         {"new key after a last line without line end", "[S]\r\nk=1", {{"S", "j", "2"}}, "[S]\r\nk=1\r\nj=2\r\n"},

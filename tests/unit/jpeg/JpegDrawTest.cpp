@@ -7,22 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 using namespace jpegfixtures;
 
 constexpr QRgb kUntouched = 0xffff00ff;  // magenta: what the surface held before the drawing
-
-::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance = 8) {
-    const int worst = std::max({std::abs(qRed(actual) - qRed(expected)), std::abs(qGreen(actual) - qGreen(expected)),
-                                std::abs(qBlue(actual) - qBlue(expected))});
-    if (worst <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "pixel #" << std::hex << actual << " differs from #" << expected;
-}
 
 class DrawStretched : public ::testing::Test {
 protected:
@@ -73,6 +62,7 @@ TEST_F(DrawStretched, SquarePictureFillsExactlyTheTargetRectangle) {
     {
         QPainter painter(&surface);
         picture.DrawStretched(painter, target);
+        EXPECT_FALSE(painter.testRenderHint(QPainter::SmoothPixmapTransform)) << "the caller's painter changed";
     }
     EXPECT_TRUE(Near(surface.pixel(target.left(), target.top()), kTopLeft, 24));
     EXPECT_TRUE(Near(surface.pixel(target.right(), target.top()), kTopRight, 24));
@@ -86,6 +76,27 @@ TEST_F(DrawStretched, SquarePictureFillsExactlyTheTargetRectangle) {
     EXPECT_EQ(surface.pixel(target.left(), target.top() - 1), kUntouched);
     EXPECT_EQ(surface.pixel(target.right() + 1, target.bottom()), kUntouched);
     EXPECT_EQ(surface.pixel(target.right(), target.bottom() + 1), kUntouched);
+}
+
+// Two pixels, black and white, stretched across the area: a smoothing filter makes a ramp between
+// them, where a plain pixel copy would make two flat halves with a hard edge.
+TEST_F(DrawStretched, SmoothsBetweenThePicturesPixels) {
+    const QString path = dir_.filePath("two.jpg");
+    ASSERT_TRUE(WriteFile(path, Encode({2, 1}, [](int x, int) { return x == 0 ? 0xff000000 : 0xffffffff; },
+                                       {.colours = Colours::Grey, .quality = 100})));
+    JpegPicture picture;
+    ASSERT_TRUE(picture.Load(path, {349, 497}));
+
+    QImage area = Surface({349, 497});
+    {
+        QPainter painter(&area);
+        picture.DrawStretched(painter, area.rect());
+    }
+    EXPECT_TRUE(Near(area.pixel(5, 248), 0xff000000, 16));
+    EXPECT_TRUE(Near(area.pixel(343, 248), 0xffffffff, 16));
+    EXPECT_TRUE(Near(area.pixel(174, 248), 0xff808080, 40));
+    EXPECT_LT(qGray(area.pixel(140, 248)), qGray(area.pixel(174, 248)));
+    EXPECT_LT(qGray(area.pixel(174, 248)), qGray(area.pixel(208, 248)));
 }
 
 TEST_F(DrawStretched, AFailedLoadDrawsNothing) {

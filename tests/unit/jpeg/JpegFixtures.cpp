@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ios>
 #include <vector>
 
 #include <jpeglib.h>
@@ -150,6 +151,15 @@ QByteArray WithAnnouncedSize(QByteArray jpeg, QSize size) {
         i += 2 + (at(i + 2) << 8 | at(i + 3));
     }
     return {};  // no frame header: the caller's fixture is wrong
+}
+
+::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance) {
+    const int worst = std::max({std::abs(qRed(actual) - qRed(expected)), std::abs(qGreen(actual) - qGreen(expected)),
+                                std::abs(qBlue(actual) - qBlue(expected))});
+    if (worst <= tolerance && qAlpha(actual) == 255) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "pixel #" << std::hex << actual << " differs from #" << expected;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace jpegfixtures {
 
 enum class Colours { Rgb, Grey, Cmyk, Ycck };
@@ -46,5 +48,9 @@ QByteArray Encode(QSize size, const Painter& paint, const Encoding& encoding = {
 QByteArray WithAnnouncedSize(QByteArray jpeg, QSize size);
 
 bool WriteFile(const QString& path, const QByteArray& bytes);
+
+// An opaque pixel within tolerance of the expected colour in each channel. JPEG's quantisation
+// moves flat colours by a few steps; a wrong channel order or a lost ink moves them by far more.
+::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance = 8);
 
 }  // namespace jpegfixtures

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -19,15 +18,6 @@
 namespace {
 
 using namespace jpegfixtures;
-
-::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance) {
-    const int worst = std::max({std::abs(qRed(actual) - qRed(expected)), std::abs(qGreen(actual) - qGreen(expected)),
-                                std::abs(qBlue(actual) - qBlue(expected))});
-    if (worst <= tolerance && qAlpha(actual) == 255) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "pixel #" << std::hex << actual << " differs from #" << expected;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Pictures that load: every colour layout and coding mode a cover may come in.
@@ -64,7 +54,7 @@ TEST_P(LoadsGoodPicture, AtFullSizeWithTheRightColoursInTheRightPlaces) {
     const Painter painted = Quadrants(w, h);
     for (const QPoint at : {QPoint(w / 4, h / 4), QPoint(w - 1 - w / 4, h / 4), QPoint(w / 4, h - 1 - h / 4),
                             QPoint(w - 1 - w / 4, h - 1 - h / 4)}) {
-        EXPECT_TRUE(Near(image.pixel(at), p.expected(painted(at.x(), at.y())), 8)) << "at " << at.x() << "," << at.y();
+        EXPECT_TRUE(Near(image.pixel(at), p.expected(painted(at.x(), at.y())))) << "at " << at.x() << "," << at.y();
     }
 }
 
@@ -86,6 +76,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 379 scans: far more than any encoder writes, still under the scan limit.
         GoodPicture{"ManyScans", {32, 32}, {.progressive = true, .refinementSteps = 2}, {}, Same}),
     [](const auto& info) { return info.param.name; });
+
+// Stray bytes between two segments leave the picture data whole: libjpeg warns and goes on, and so
+// does the load.
+TEST(LoadsGoodPicture, WithStrayBytesBetweenSegments) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stray.jpg");
+    QByteArray jpeg = Encode({64, 48}, Flat(qRgb(200, 40, 40)));
+    jpeg.insert(2, "stray");  // right after the start-of-image marker
+    ASSERT_TRUE(WriteFile(path, jpeg));
+    JpegPicture picture;
+    ASSERT_TRUE(picture.Load(path));
+    EXPECT_TRUE(Near(picture.Image().pixel(32, 24), qRgb(200, 40, 40)));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Paths that do not load. Each one is tried on a picture object that has just loaded a good

@@ -1,0 +1,215 @@
+// The writer: any file as the old pelmo.ini, any edits of the model, then a save. A save either
+// refuses (only for a value the file cannot hold) and leaves the old file as it was, or writes a
+// file that loads back as the edited model while every line it had no reason to touch is still
+// there byte for byte.
+//
+// Input: the old file (a FuzzedDataProvider random-length string: a backslash doubles, a lone
+// backslash ends it), then the edits drawn from the rest.
+
+#include "AtomicFile.h"
+#include "CatalogueFile.h"
+#include "DescriptionText.h"
+#include "DiscText.h"
+#include "FuzzSupport.h"
+#include "ProfileFile.h"
+#include "Unicode.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view Utf16Mark = "\xFF\xFE";
+
+struct Line {
+    std::string text;
+    std::string end;
+};
+
+// Lines end in CR LF, LF or CR alone, as the reader splits them.
+std::vector<Line> SplitLines(std::string_view bytes)
+{
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t stop = bytes.find_first_of("\r\n", start);
+        if (stop == std::string_view::npos) {
+            lines.push_back({std::string(bytes.substr(start)), ""});
+            break;
+        }
+        const bool crlf = bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n';
+        lines.push_back({std::string(bytes.substr(start, stop - start)), std::string(bytes.substr(stop, crlf ? 2 : 1))});
+        start = stop + (crlf ? 2 : 1);
+    }
+    return lines;
+}
+
+// The file's text: a UTF-16 file is compared as the text it holds.
+std::string TextOf(std::string_view bytes)
+{
+    if (bytes.substr(0, Utf16Mark.size()) == Utf16Mark)
+        return Utf16LeToUtf8(bytes.substr(Utf16Mark.size()));
+    return std::string(bytes);
+}
+
+// The part of a key line that a new value must not change: everything up to its first '='.
+std::string_view KeyPart(std::string_view text)
+{
+    const std::size_t equals = text.find('=');
+    return equals == std::string_view::npos ? std::string_view() : text.substr(0, equals + 1);
+}
+
+// Walks the old lines and the new ones side by side. A new line that is not the old one is
+// either the old key line with a new value (same text up to '=', same line end) or an inserted
+// line; an old last line without a line end may have gained one.
+void CheckUntouchedLines(std::string_view before, std::string_view after, std::size_t writes)
+{
+    const std::vector<Line> old = SplitLines(TextOf(before));
+    const std::vector<Line> now = SplitLines(TextOf(after));
+    std::size_t i = 0;
+    std::size_t replaced = 0;
+    std::size_t inserted = 0;
+    for (std::size_t j = 0; j < now.size(); ++j) {
+        if (i < old.size()) {
+            const bool lastWithoutEnd = i + 1 == old.size() && old[i].end.empty();
+            const bool sameEnd = old[i].end == now[j].end || lastWithoutEnd;
+            if (old[i].text == now[j].text && sameEnd) {
+                ++i;
+                continue;
+            }
+            const std::string_view key = KeyPart(old[i].text);
+            const bool keyBeforeNul = !key.empty() && key.find('\0') == std::string_view::npos;
+            if (keyBeforeNul && KeyPart(now[j].text) == key && sameEnd) {
+                ++i;
+                ++replaced;
+                continue;
+            }
+        }
+        ++inserted;
+    }
+    FUZZ_REQUIRE(i == old.size());  // every old line was found, in order
+    FUZZ_REQUIRE(replaced <= writes);
+    FUZZ_REQUIRE(inserted <= 2 * writes);  // a key line, or a section header and its first key
+}
+
+// The value as the next load gives it: a UTF-16 file holds the text the bytes stand for.
+std::string ReadBack(const std::string& value, bool utf16)
+{
+    return utf16 ? DiscBytesToUtf8(value) : value;
+}
+
+bool Storable(const std::string& value)
+{
+    return ProfileFile::IsStorableValue(value) && value.size() <= ProfileFile::MaxValueLength;
+}
+
+bool ModelStorable(const Catalogue& model)
+{
+    bool storable = Storable(model.Command) && Storable(model.Params);
+    for (const auto& entry : model.Entries) {
+        storable = storable && Storable(entry->Title) && Storable(entry->Picture) && Storable(entry->Video)
+            && Storable(EscapeDescription(entry->Description));
+    }
+    return storable;
+}
+
+void Edit(Catalogue& model, FuzzedDataProvider& in)
+{
+    const int edits = in.ConsumeIntegralInRange(0, 16);
+    for (int n = 0; n < edits && in.remaining_bytes() > 0; ++n) {
+        const int kind = in.ConsumeIntegralInRange(0, 7);
+        if (kind == 6) {
+            if (model.Entries.size() < MaxEntries)
+                AppendEntry(model.Entries);
+            continue;
+        }
+        if (kind == 7) {
+            if (!model.Entries.empty())
+                RemoveLastEntry(model.Entries);
+            continue;
+        }
+        std::string value = in.ConsumeRandomLengthString(1 << 14);
+        if (kind == 4) {
+            model.Command = std::move(value);
+        } else if (kind == 5) {
+            model.Params = std::move(value);
+        } else if (!model.Entries.empty()) {
+            CEntry& entry = *model.Entries[in.ConsumeIntegralInRange<std::size_t>(0, model.Entries.size() - 1)];
+            std::string* fields[] = {&entry.Title, &entry.Picture, &entry.Video, &entry.Description};
+            *fields[kind] = std::move(value);
+        }
+    }
+}
+
+std::vector<std::string> FolderNames(const std::string& file)
+{
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+        names.push_back(item.path().filename().string());
+    return names;
+}
+
+void CheckReloaded(const Catalogue& saved, const Catalogue& loadedBefore, const Catalogue& reloaded, bool utf16)
+{
+    FUZZ_REQUIRE(reloaded.Entries.size() == saved.Entries.size());
+    for (std::size_t i = 0; i < saved.Entries.size(); ++i) {
+        const CEntry& want = *saved.Entries[i];
+        const CEntry& got = *reloaded.Entries[i];
+        FUZZ_REQUIRE(got.Title == ReadBack(want.Title, utf16));
+        FUZZ_REQUIRE(got.Picture == ReadBack(want.Picture, utf16));
+        FUZZ_REQUIRE(got.Video == ReadBack(want.Video, utf16));
+        // Only CR LF line breaks survive; lone CRs and LFs are what escaping cannot keep.
+        FUZZ_REQUIRE(got.Description
+                     == UnescapeDescription(ReadBack(EscapeDescription(want.Description), utf16)));
+    }
+    FUZZ_REQUIRE(reloaded.Command == ReadBack(saved.Command, utf16));
+    FUZZ_REQUIRE(reloaded.Params == ReadBack(saved.Params, utf16));
+    // Saving does not write the codecs: they read as before.
+    FUZZ_REQUIRE(reloaded.Codecs.size() == loadedBefore.Codecs.size());
+    for (std::size_t i = 0; i < reloaded.Codecs.size(); ++i)
+        FUZZ_REQUIRE(*reloaded.Codecs[i] == *loadedBefore.Codecs[i]);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    const std::string original = in.ConsumeRandomLengthString(1 << 16);
+    const bool utf16 = original.substr(0, Utf16Mark.size()) == Utf16Mark;
+    const std::string path = FuzzFolder::Instance().Write("pelmo.ini", original);
+
+    Catalogue loaded;
+    LoadCatalogue(loaded, path, nullptr);
+    Catalogue model;
+    LoadCatalogue(model, path, nullptr);
+    Edit(model, in);
+
+    const SaveResult saved = SaveCatalogue(model, path);
+    const FileContents after = ReadWholeFile(path);
+    FUZZ_REQUIRE(after.exists && !after.error);
+    FUZZ_REQUIRE(FolderNames(path) == std::vector<std::string>{"pelmo.ini"});  // no temporary file left
+    FUZZ_REQUIRE(saved.ok == ModelStorable(model));
+    if (!saved) {
+        FUZZ_REQUIRE(!saved.reason.empty());
+        FUZZ_REQUIRE(after.bytes == original);
+        return 0;
+    }
+    FUZZ_REQUIRE(saved.reason.empty());
+
+    CheckUntouchedLines(original, after.bytes, 3 + 4 * model.Entries.size());
+    FUZZ_REQUIRE(utf16 == (after.bytes.substr(0, Utf16Mark.size()) == Utf16Mark));
+
+    Catalogue reloaded;
+    LoadCatalogue(reloaded, path, nullptr);
+    CheckReloaded(model, loaded, reloaded, utf16);
+
+    // What was just saved is what the file holds: saving it again changes nothing.
+    FUZZ_REQUIRE(SaveCatalogue(model, path).ok);
+    FUZZ_REQUIRE(ReadWholeFile(path).bytes == after.bytes);
+    return 0;
+}

@@ -1,0 +1,105 @@
+// The player's parameter template is catalogue text, written by whoever made the disc. Formatting
+// it never reads an argument that is not there, never puts out a byte that was in neither the
+// template nor the movie's path, puts the path in at most once, and stays within the limit.
+//
+// Input: the template, a NUL byte, the path (neither can hold a NUL in a catalogue). Without a
+// NUL the whole input is the template and the path is a usual one.
+
+#include "DiscText.h"
+#include "FuzzSupport.h"
+#include "LaunchText.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace {
+
+std::array<bool, 256> BytesIn(std::string_view text)
+{
+    std::array<bool, 256> present{};
+    for (char byte : text)
+        present[static_cast<unsigned char>(byte)] = true;
+    return present;
+}
+
+// A byte that the template does not hold, to stand in for the path where it goes in.
+std::optional<char> MarkerFor(std::string_view paramTemplate)
+{
+    const std::array<bool, 256> present = BytesIn(paramTemplate);
+    for (int byte = 1; byte < 256; ++byte) {
+        if (!present[byte] && byte != '%' && byte != 's')
+            return static_cast<char>(byte);
+    }
+    return std::nullopt;
+}
+
+std::size_t Count(std::string_view text, char byte)
+{
+    std::size_t n = 0;
+    for (char c : text)
+        n += c == byte;
+    return n;
+}
+
+void CheckParams(std::string_view paramTemplate, std::string_view path)
+{
+    const std::string params = FormatParams(paramTemplate, path);
+    FUZZ_REQUIRE(params.size() <= FormattedTextLimit);
+    FUZZ_REQUIRE(params.size() <= paramTemplate.size() + path.size());
+
+    const std::array<bool, 256> allowed = [&] {
+        std::array<bool, 256> fromTemplate = BytesIn(paramTemplate);
+        const std::array<bool, 256> fromPath = BytesIn(path);
+        for (std::size_t i = 0; i < fromTemplate.size(); ++i)
+            fromTemplate[i] = fromTemplate[i] || fromPath[i];
+        return fromTemplate;
+    }();
+    for (char byte : params)
+        FUZZ_REQUIRE(allowed[static_cast<unsigned char>(byte)]);
+
+    // The path goes in at most once, where the marker goes in: the text with the real path is the
+    // text with the marker and the marker replaced (as long as the limit cuts neither).
+    if (const std::optional<char> marker = MarkerFor(paramTemplate)) {
+        const std::string marked = FormatParams(paramTemplate, std::string_view(&*marker, 1));
+        const std::size_t markers = Count(marked, *marker);
+        FUZZ_REQUIRE(markers <= 1);
+        if (marked.size() < FormattedTextLimit && marked.size() + path.size() <= FormattedTextLimit) {
+            std::string expected = marked;
+            if (markers == 1)
+                expected.replace(expected.find(*marker), 1, path);
+            FUZZ_REQUIRE(params == expected);
+        }
+    }
+
+    // The cut never splits a character of a UTF-8 text.
+    if (IsValidUtf8(paramTemplate) && IsValidUtf8(path))
+        FUZZ_REQUIRE(IsValidUtf8(params));
+}
+
+void CheckLaunchError(std::string_view command, std::string_view params)
+{
+    const std::string error = FormatLaunchError(command, params);
+    const std::string whole = std::string(command) + " " + std::string(params);
+    FUZZ_REQUIRE(error.size() <= FormattedTextLimit);
+    FUZZ_REQUIRE(whole.compare(0, error.size(), error) == 0);
+    if (whole.size() <= FormattedTextLimit)
+        FUZZ_REQUIRE(error == whole);
+    else
+        FUZZ_REQUIRE(error.size() + 4 > FormattedTextLimit);  // only a split character is dropped
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::size_t nul = bytes.find('\0');
+    const std::string_view paramTemplate = bytes.substr(0, nul);
+    const std::string_view path = nul == std::string_view::npos ? std::string_view("/media/disc/movies/lake.avi")
+                                                                : bytes.substr(nul + 1);
+    CheckParams(paramTemplate, path);
+    CheckLaunchError(path, paramTemplate);
+    return 0;
+}

@@ -1,0 +1,151 @@
+// Saving onto a medium that takes no writes: a read-only file, a read-only folder, a full file
+// system. The save fails with the system's reason and the old file stays as it was.
+//
+// Permission bits do not stop the administrator, who runs these tests in CI. A real read-only or
+// full file system is then a small tmpfs mounted on the test's folder; where mounting is not
+// allowed, the same error comes through the file seam instead.
+
+#include "FileCallScript.h"
+#include "SaveFolder.h"
+#include "SaveTargets.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+bool MountTmpfs(const SaveFolder& folder, const char* size)
+{
+    const std::string options = std::string("size=") + size + ",mode=0755";
+    return mount("tmpfs", folder.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+// Fills the file system until not one more byte fits.
+void Fill(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, block.data(), 1) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    close(fd);
+}
+
+// How a test makes the medium refuse: "mount", "permissions" or "file seam".
+struct Refusal {
+    std::string route;
+    int error;
+    std::unique_ptr<FileCallScript> seam;  // only for the "file seam" route
+};
+
+Refusal SeamRefusal(FileCall call, int error)
+{
+    Refusal refusal{"file seam", error, std::make_unique<FileCallScript>()};
+    refusal.seam->FailAt(call, 1, error);
+    return refusal;
+}
+
+// The folder becomes read-only with the old file (if any) in it.
+Refusal MakeReadOnlyFolder(const SaveFolder& folder, const SaveTarget& target, bool withOldFile)
+{
+    if (geteuid() != 0) {
+        if (withOldFile)
+            WriteFileBytes(folder.File(target.name), target.oldBytes);
+        chmod(folder.Path().c_str(), 0555);
+        return {"permissions", EACCES, nullptr};
+    }
+    if (MountTmpfs(folder, "64k")) {
+        if (withOldFile)
+            WriteFileBytes(folder.File(target.name), target.oldBytes);
+        if (mount(nullptr, folder.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0)
+            return {"mount", EROFS, nullptr};
+        umount2(folder.Path().c_str(), MNT_DETACH);
+    }
+    if (withOldFile)
+        WriteFileBytes(folder.File(target.name), target.oldBytes);
+    return SeamRefusal(FileCall::Open, EROFS);
+}
+
+// The old file on a file system with no room left.
+Refusal MakeFullFileSystem(const SaveFolder& folder, const SaveTarget& target)
+{
+    if (MountTmpfs(folder, "64k")) {
+        WriteFileBytes(folder.File(target.name), target.oldBytes);
+        Fill(folder.File("filler"));
+        return {"mount", ENOSPC, nullptr};
+    }
+    WriteFileBytes(folder.File(target.name), target.oldBytes);
+    WriteFileBytes(folder.File("filler"), "f");
+    return SeamRefusal(FileCall::Write, ENOSPC);
+}
+
+class UnwritableMedium : public ::testing::TestWithParam<SaveTarget> {};
+
+TEST_P(UnwritableMedium, ReadOnlyFileIsRefusedWithItsReason)
+{
+    const SaveTarget& target = GetParam();
+    SaveFolder folder;
+    const std::string path = folder.File(target.name);
+    WriteFileBytes(path, target.oldBytes);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+
+    EXPECT_THAT(target.save(path), HasSubstr(std::strerror(EACCES)));
+    EXPECT_EQ(ReadFileBytes(path), target.oldBytes);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name});
+}
+
+TEST_P(UnwritableMedium, ReadOnlyFolderIsRefusedWithItsReason)
+{
+    const SaveTarget& target = GetParam();
+    for (const bool withOldFile : {true, false}) {
+        SaveFolder folder;
+        const std::string path = folder.File(target.name);
+        const Refusal refusal = MakeReadOnlyFolder(folder, target, withOldFile);
+        const std::string at = refusal.route + (withOldFile ? ", old file there" : ", no file yet");
+
+        EXPECT_THAT(target.save(path), HasSubstr(std::strerror(refusal.error))) << at;
+        if (withOldFile) {
+            EXPECT_EQ(ReadFileBytes(path), target.oldBytes) << at;
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name}) << at;
+        } else {
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << at;
+        }
+        chmod(folder.Path().c_str(), 0755);
+    }
+}
+
+TEST_P(UnwritableMedium, FullFileSystemIsRefusedWithItsReason)
+{
+    const SaveTarget& target = GetParam();
+    SaveFolder folder;
+    const std::string path = folder.File(target.name);
+    const Refusal refusal = MakeFullFileSystem(folder, target);
+
+    EXPECT_THAT(target.save(path), HasSubstr(std::strerror(ENOSPC))) << refusal.route;
+    EXPECT_EQ(ReadFileBytes(path), target.oldBytes) << refusal.route;
+    std::vector<std::string> names = {"filler", target.name};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(folder.Names(), names) << refusal.route;
+}
+
+INSTANTIATE_TEST_SUITE_P(, UnwritableMedium, ::testing::Values(CatalogueTarget(), AutorunTarget()),
+                         [](const auto& info) { return info.param.name == "pelmo.ini" ? "Catalogue" : "Autorun"; });
+
+} // namespace

@@ -1,0 +1,174 @@
+// One author's session, to be run under memcheck: the forms made in a copy of a disc folder in
+// edit mode, the pointer over every movie, each movie's editor opened (and filled in and
+// confirmed once), the settings dialog and the about box opened and closed, a movie added and
+// deleted, the catalogue saved, the program left by "Exit". Boxes are answered Yes through the
+// message box seam, programs are recorded instead of started, the cover is picked through the
+// file dialog seam. Usage: edit_session DISC_FOLDER. Exit code 0 when the session went as a
+// person would see it go, 1 otherwise (memcheck adds its own).
+
+#include "FileDialog.h"
+#include "Launcher.h"
+#include "MessageBox.h"
+#include "ShellOpen.h"
+#include "Startup.h"
+#include "about.h"
+#include "edit.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+int dialogsShown = 0;  // how many times a WhenShown action ran
+
+void Check(bool ok, const std::string& what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "edit_session: FAILED: %s\n", what.c_str());
+        ++failures;
+    }
+}
+
+// Runs act once dialog is up as the modal window. Armed before the click that opens it: the
+// modal loop of exec() runs the timer.
+void WhenShown(QDialog* dialog, std::function<void(QDialog*)> act, int triesLeft = 200)
+{
+    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [=] {
+        if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+            ++dialogsShown;
+            act(dialog);
+        }
+        else if (triesLeft > 0)
+            WhenShown(dialog, act, triesLeft - 1);
+        else
+            Check(false, dialog->objectName().toStdString() + " never came up");
+    });
+}
+
+QPushButton* ButtonOf(QWidget* form, const char* name)
+{
+    return form->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void Click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: edit_session DISC_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path source = argv[1];
+    QApplication application(argc, argv);
+    InstallFontStandIns();
+
+    QTemporaryDir disc;
+    std::filesystem::copy(source, disc.path().toStdString(), std::filesystem::copy_options::recursive);
+    QDir::setCurrent(disc.path());
+
+    std::vector<MessageBoxCall> boxes;
+    SetMessageBoxResponder([&](const MessageBoxCall& call) {
+        boxes.push_back(call);
+        return call.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
+    });
+    std::vector<ShellOpenCall> started;
+    SetShellOpenRecorder([&](const ShellOpenCall& call) {
+        started.push_back(call);
+        return 42;
+    });
+    const QString pickedCover = disc.filePath(QStringLiteral("Images/cover2.jpg"));
+    SetFileDialogResponder([&](const FileDialogCall&) { return std::optional<QString>(pickedCover); });
+
+    {
+        std::unique_ptr<LauncherForms> forms = CreateForms();
+        TForm1& form = *forms->form1;
+        const char* arguments[] = {"launcher", "edit"};
+        CheckEditMode(form, 2, arguments);
+        form.show();
+        Check(QTest::qWaitForWindowExposed(&form), "the main window is shown");
+        QCoreApplication::processEvents();
+        const int movies = static_cast<int>(form.Entries.size());
+        Check(movies > 1, "the disc has movies");
+
+        for (int n = movies; n >= 1; --n) {
+            QTest::mouseMove(form.Button(n), form.Button(n)->rect().center());
+            Check(form.Selected == n - 1, "pointing at Button" + std::to_string(n) + " shows its movie");
+        }
+
+        // Each movie's editor: the first one filled in and confirmed, the others cancelled.
+        for (int n = 1; n <= movies; ++n) {
+            WhenShown(Form2, [n](QDialog* editor) {
+                if (n == 1) {
+                    QLineEdit* title = editor->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+                    title->clear();
+                    QTest::keyClicks(title, QStringLiteral("Renamed in the editor"));
+                    Click(ButtonOf(editor, "Button3"));  // the cover, through the file dialog
+                    Click(ButtonOf(editor, "Button1"));  // Ok
+                } else {
+                    Click(ButtonOf(editor, "Button2"));  // Cancel
+                }
+            });
+            Click(form.Button(n));
+            Check(dialogsShown == n && !Form2->isVisible(),
+                  "the editor of movie " + std::to_string(n) + " was opened and closed");
+        }
+        Check(form.Button(1)->text() == QStringLiteral("Renamed in the editor"), "the new title is on Button1");
+        Check(form.Entries[0]->Picture == "cover2.jpg", "the picked cover is the first movie's");
+
+        WhenShown(Form3, [](QDialog* settings) { Click(ButtonOf(settings, "Button2")); });  // Ok
+        Click(form.GenericButton());
+        Check(dialogsShown == movies + 1 && !Form3->isVisible(), "the settings dialog was opened and closed");
+
+        WhenShown(Form4, [](QDialog* about) { about->close(); });
+        Click(form.AboutLink());
+        Check(dialogsShown == movies + 2 && !Form4->isVisible(), "the about box was opened and closed");
+
+        Click(form.AddButton());
+        Check(static_cast<int>(form.Entries.size()) == movies + 1, "Add Movie appends a movie");
+        Click(form.DeleteButton());
+        Check(static_cast<int>(form.Entries.size()) == movies, "Delete Movie removes it after Yes");
+
+        Click(form.SaveButton());
+        Check(!form.Modified, "saving clears Modified");
+        const QByteArray saved = [] {
+            QFile file(QStringLiteral("pelmo.ini"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        Check(saved.contains("Title=Renamed in the editor"), "the new title is in pelmo.ini");
+        Check(saved.contains("JPG=cover2.jpg"), "the picked cover is in pelmo.ini");
+
+        const std::size_t boxesBeforeExit = boxes.size();
+        Click(form.ExitButton());
+        Check(!form.isVisible(), "Exit closes the window");
+        Check(boxes.size() == boxesBeforeExit, "after a save, Exit asks nothing");
+        Check(started.empty(), "edit mode started no program");
+        forms.reset();
+    }
+    QCoreApplication::processEvents();
+    SetMessageBoxResponder({});
+    SetShellOpenRecorder({});
+    SetFileDialogResponder({});
+    std::fprintf(stderr, "edit_session: %s\n", failures == 0 ? "the session went as expected" : "see above");
+    return failures == 0 ? 0 : 1;
+}
