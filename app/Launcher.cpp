@@ -3,11 +3,13 @@
 #include "AtomicFile.h"
 #include "CatalogueFile.h"
 #include "CurrentDir.h"
+#include "DesignColours.h"
 #include "DiscPath.h"
 #include "DiscText.h"
 #include "DiscTextQt.h"
 #include "JpegPicture.h"
 #include "LaunchText.h"
+#include "LinkLabel.h"
 #include "MessageBox.h"
 #include "ShellOpen.h"
 #include "about.h"
@@ -18,7 +20,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -35,13 +36,6 @@ static void InitResources()
 
 namespace {
 
-// The design's colours.
-const QColor clBlack(0, 0, 0);
-const QColor clRed(255, 0, 0);
-const QColor clSilver(192, 192, 192);
-const QColor clBlue(0, 0, 255);
-const QColor clSkyBlue(166, 202, 240);
-
 constexpr const char* ImagesPrefix = "images\\";
 constexpr const char* CantLoadPrefix = "Can't load file -> images\\";
 constexpr const char* MoviesPrefix = "movies\\";
@@ -51,7 +45,7 @@ constexpr const char* CodecsPrefix = "codecs\\";
 constexpr const char* AutorunFileName = "autorun.inf";
 constexpr const char* AutorunText = "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n";
 
-void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
@@ -68,12 +62,12 @@ TForm1::TForm1(QWidget* owner)
     setFixedSize(627, 718);
 
     setAutoFillBackground(true);
-    SetTextColour(this, QPalette::Window, clBlack);
+    SetColour(this, QPalette::Window, clBlack);
 
     ui->Label1->setAutoFillBackground(true);
-    SetTextColour(ui->Label1, QPalette::Window, clBlack);
-    SetTextColour(ui->Label1, QPalette::WindowText, clRed);
-    SetTextColour(ui->Label2, QPalette::WindowText, clBlue);
+    SetColour(ui->Label1, QPalette::Window, clBlack);
+    SetColour(ui->Label1, QPalette::WindowText, clRed);
+    SetTextColour(ui->Label2, clBlue);
 
     QPalette memo = ui->Memo1->palette();
     memo.setColor(QPalette::Base, clBlack);
@@ -121,7 +115,8 @@ void TForm1::ConnectHandlers()
         Button(n)->setMouseTracking(true);
         Button(n)->installEventFilter(this);
     }
-    ui->Label2->installEventFilter(this);
+    new LinkLabelEvents(ui->Label2, [this] { Label2MouseEnter(); }, [this] { Label2MouseLeave(); },
+                        [this] { Label2Click(); });
     connect(ui->Add, &QPushButton::clicked, this, &TForm1::AddClick);
     connect(ui->Delete, &QPushButton::clicked, this, &TForm1::DeleteClick);
     connect(ui->Init, &QPushButton::clicked, this, &TForm1::InitClick);
@@ -353,12 +348,12 @@ void TForm1::Label2Click()
 
 void TForm1::Label2MouseEnter()
 {
-    SetTextColour(ui->Label2, QPalette::WindowText, clSkyBlue);
+    SetTextColour(ui->Label2, clSkyBlue);
 }
 
 void TForm1::Label2MouseLeave()
 {
-    SetTextColour(ui->Label2, QPalette::WindowText, clBlue);
+    SetTextColour(ui->Label2, clBlue);
 }
 
 void TForm1::FormActivate()
@@ -425,24 +420,6 @@ void TForm1::closeEvent(QCloseEvent* e)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == ui->Label2) {
-        switch (e->type()) {
-        case QEvent::Enter:
-            Label2MouseEnter();
-            break;
-        case QEvent::Leave:
-            Label2MouseLeave();
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
-                ui->Label2->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-                Label2Click();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
     if (e->type() == QEvent::MouseMove) {
         for (int i = 0; i < MovieButtonCount; ++i) {
             if (watched == MovieButtons[i]) {

@@ -1,13 +1,12 @@
 #include "Startup.h"
 
+#include "Fonts.h"
 #include "Launcher.h"
 #include "LauncherApplication.h"
 #include "about.h"
 #include "edit.h"
 #include "settings.h"
 
-#include <QFont>
-#include <QFontDatabase>
 
 #include <exception>
 #include <vector>
@@ -29,17 +28,6 @@ std::unique_ptr<LauncherForms> CreateForms()
     forms->form3 = Form3 = new TForm3(Form1->StartDir, Form1);
     forms->form4 = Form4 = new TForm4(Form1);
     return forms;
-}
-
-void InstallFontStandIns()
-{
-    const QString family = QStringLiteral("MS Sans Serif");
-    if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive))
-        QFont::insertSubstitutions(family, {QStringLiteral("Liberation Sans"),
-                                            QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
-    QFont font(family);
-    font.setPixelSize(11);
-    QApplication::setFont(font);
 }
 
 std::unique_ptr<LauncherForms> StartLauncher(int argc, const char* const* argv)

@@ -22,9 +22,6 @@ struct LauncherForms {
 // sets the global instances. Needs a running QApplication.
 std::unique_ptr<LauncherForms> CreateForms();
 
-// Uses the main window's font; "MS Sans Serif" where the system lacks it is a close stand-in.
-void InstallFontStandIns();
-
 // Everything between the application object and the message loop: the stand-in font, the forms,
 // the mode from the program's arguments (as main got them), and the main window shown.
 std::unique_ptr<LauncherForms> StartLauncher(int argc, const char* const* argv);

@@ -105,14 +105,14 @@ std::vector<Write> WritesInOrder(const Catalogue& catalogue)
 }
 
 // Why a value cannot be saved so that it reads back as it is, or nothing when it can.
-std::optional<std::string> RefusalOf(const Write& write)
+std::optional<std::string> RefusalOf(const Write& write, const ProfileFile& file)
 {
     const std::string subject = write.field.empty() ? "it" : "its " + write.field;
     std::string problem;
     if (!ProfileFile::IsStorableValue(write.value)) {
         problem = subject + " holds a line break or a zero byte, which the catalogue file cannot hold";
-    } else if (write.value.size() > ProfileFile::MaxValueLength) {
-        problem = subject + " takes " + std::to_string(write.value.size())
+    } else if (const std::size_t length = file.StoredLength(write.value); length > ProfileFile::MaxValueLength) {
+        problem = subject + " takes " + std::to_string(length)
             + " bytes in the catalogue file, more than the " + std::to_string(ProfileFile::MaxValueLength)
             + " that can be read back";
     } else {
@@ -166,10 +166,6 @@ void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMess
 SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path)
 {
     const std::vector<Write> writes = WritesInOrder(catalogue);
-    for (const Write& write : writes) {
-        if (auto refusal = RefusalOf(write))
-            return Failure(*refusal);
-    }
 
     // Keys the launcher does not write (the codecs, old movie sections, anything added by hand)
     // are kept as the file holds them now.
@@ -177,7 +173,12 @@ SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path)
     if (contents.error)
         return Failure("Cannot read " + path + ": " + contents.error.message());
 
+    // Checked against the file: a UTF-16 file holds the text, which may take more bytes.
     ProfileFile file(contents.bytes);
+    for (const Write& write : writes) {
+        if (auto refusal = RefusalOf(write, file))
+            return Failure(*refusal);
+    }
     for (const Write& write : writes) {
         if (!file.Set(write.section, write.key, write.value))
             return Failure("Cannot save " + write.owner + ". Nothing was saved.");

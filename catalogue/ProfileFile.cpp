@@ -180,6 +180,11 @@ bool ProfileFile::IsStorableValue(std::string_view value)
     return !HoldsLineBreakOrNul(value);
 }
 
+std::size_t ProfileFile::StoredLength(std::string_view value) const
+{
+    return utf16_ ? DiscBytesToUtf8(value).size() : value.size();
+}
+
 std::string ProfileFile::NewLineEnd() const
 {
     for (const Line& line : lines_) {

@@ -57,6 +57,10 @@ public:
     // Whether Set can store the text at all as a value.
     static bool IsStorableValue(std::string_view value);
 
+    // How many bytes Get gives back for the value once Set stored it in this file: its own bytes,
+    // or in a UTF-16 file the UTF-8 text they stand for. Beyond MaxValueLength it reads back cut.
+    std::size_t StoredLength(std::string_view value) const;
+
 private:
     enum class LineKind { Blank, Comment, Header, Key, Other };
 

@@ -1,5 +1,9 @@
 #include "FieldText.h"
 
+#include "DiscTextQt.h"
+
+#include <QLineEdit>
+
 #include <algorithm>
 
 QString NameAfterLastSeparator(const QString& path)
@@ -26,4 +30,10 @@ QString CrLfLines(const QString& rawText)
             lines += c;
     }
     return lines;
+}
+
+void ShowField(QLineEdit* edit, const std::string& bytes)
+{
+    edit->setText(DiscText(bytes));
+    edit->setCursorPosition(0);  // a long name shows its beginning, as it is read
 }

@@ -5,9 +5,6 @@
 
 #include <memory>
 
-class QColor;
-class QEvent;
-class QObject;
 class QWidget;
 namespace Ui {
 class TForm4;
@@ -23,12 +20,7 @@ public:
     void Label2MouseEnter();  // the link lights up under the pointer
     void Label2MouseLeave();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void SetLinkColour(const QColor& colour);
-
     std::unique_ptr<Ui::TForm4> ui;
 };
 

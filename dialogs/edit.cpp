@@ -16,12 +16,6 @@ const QString VideoFilter = QStringLiteral(
     "AVI-Files (*.avi)|*.avi|MPG-Files (*.mpg,*.mpeg)|*.mpg;*.mpeg|"
     "Quicktime-Files (*.mov)|*.mov|All Files (*.*)|*.*");
 
-void ShowField(QLineEdit* edit, const std::string& bytes)
-{
-    edit->setText(DiscText(bytes));
-    edit->setCursorPosition(0);  // a long name shows its beginning, as it is read
-}
-
 }  // namespace
 
 TForm2::TForm2(std::string startDir, QWidget* owner)

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "CurrentDir.h"
+#include "DesignColours.h"
 #include "DiscTextQt.h"
 #include "FieldText.h"
 #include "MessageBox.h"
@@ -19,8 +20,6 @@ namespace {
 const QString CodecTitle = QStringLiteral("Select Codec Executable ...");
 const QString CodecFilter = QStringLiteral("*.exe|*.exe|All Files (*.*)|*.*");
 
-const QColor Red(255, 0, 0);
-
 QColor WindowColour()
 {
     return QApplication::palette().color(QPalette::Base);
@@ -31,12 +30,6 @@ void SetBackground(QLineEdit* edit, const QColor& colour)
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, colour);
     edit->setPalette(palette);
-}
-
-void ShowField(QLineEdit* edit, const std::string& bytes)
-{
-    edit->setText(DiscText(bytes));
-    edit->setCursorPosition(0);  // a long name shows its beginning, as it is read
 }
 
 }  // namespace
@@ -110,10 +103,10 @@ void TForm3::Button2Click()
             codec.Name = DiscBytes(name, ShownCodecs[row].Name);
             codec.Executable = DiscBytes(executable, ShownCodecs[row].Executable);
         } else if (name.isEmpty() && !executable.isEmpty()) {
-            SetBackground(CodecNameEdit(row), Red);
+            SetBackground(CodecNameEdit(row), clRed);
             valid = false;
         } else if (!name.isEmpty() && executable.isEmpty()) {
-            SetBackground(CodecExeEdit(row), Red);
+            SetBackground(CodecExeEdit(row), clRed);
             valid = false;
         }
     }

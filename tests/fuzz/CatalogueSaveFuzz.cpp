@@ -102,17 +102,19 @@ std::string ReadBack(const std::string& value, bool utf16)
     return utf16 ? DiscBytesToUtf8(value) : value;
 }
 
-bool Storable(const std::string& value)
+// Whether the value reads back whole: no line break or zero byte, and not longer than a value
+// can be once read (in a UTF-16 file: the text it stands for).
+bool Storable(const std::string& value, bool utf16)
 {
-    return ProfileFile::IsStorableValue(value) && value.size() <= ProfileFile::MaxValueLength;
+    return ProfileFile::IsStorableValue(value) && ReadBack(value, utf16).size() <= ProfileFile::MaxValueLength;
 }
 
-bool ModelStorable(const Catalogue& model)
+bool ModelStorable(const Catalogue& model, bool utf16)
 {
-    bool storable = Storable(model.Command) && Storable(model.Params);
+    bool storable = Storable(model.Command, utf16) && Storable(model.Params, utf16);
     for (const auto& entry : model.Entries) {
-        storable = storable && Storable(entry->Title) && Storable(entry->Picture) && Storable(entry->Video)
-            && Storable(EscapeDescription(entry->Description));
+        storable = storable && Storable(entry->Title, utf16) && Storable(entry->Picture, utf16)
+            && Storable(entry->Video, utf16) && Storable(EscapeDescription(entry->Description), utf16);
     }
     return storable;
 }
@@ -193,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FileContents after = ReadWholeFile(path);
     FUZZ_REQUIRE(after.exists && !after.error);
     FUZZ_REQUIRE(FolderNames(path) == std::vector<std::string>{"pelmo.ini"});  // no temporary file left
-    FUZZ_REQUIRE(saved.ok == ModelStorable(model));
+    FUZZ_REQUIRE(saved.ok == ModelStorable(model, utf16));
     if (!saved) {
         FUZZ_REQUIRE(!saved.reason.empty());
         FUZZ_REQUIRE(after.bytes == original);

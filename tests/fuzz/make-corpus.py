@@ -52,6 +52,7 @@ HAND_WRITTEN = [
     ("comments-at-end.ini", "[Global]\r\nEntries=0\r\n\r\n; belongs to the next section\r\n[Section1]\r\n"),
     ("cp1252.ini", "[Global]\r\nEntries=1\r\n[Section1]\r\nTitle=Caf\xe9 Rosa\r\nDescription=a\\nb\xe9\r\n"),
     ("empty.ini", ""),
+    ("long-value.ini", "[Global]\r\nEntries=1\r\n[Section1]\r\nTitle=" + "t" * 9000 + "\r\n"),
 ]
 
 
@@ -130,6 +131,9 @@ def writer_seeds():
         "no-last-line-end.bin": save_seed(b"[Global]\r\nEntries=0", 0, [(COMMAND, 0, b"x")]),
         "utf16.bin": save_seed(b"\xff\xfe" + SMALL.encode("utf-16-le"), 2,
                                [(TITLE, 0, b"Caf\xe9"), (TITLE, 1, "\u00e4".encode())]),
+        # Values at the length limit: as bytes, as escaped text, as UTF-16 text.
+        "long-values.bin": save_seed(small, 2, [(TITLE, 0, b"x" * 8191), (DESCRIPTION, 1, b"\\" * 4095)]),
+        "utf16-long.bin": save_seed(b"\xff\xfe" + SMALL.encode("utf-16-le"), 2, [(TITLE, 0, b"\xe9" * 4095)]),
     }
     for name, data in seeds.items():
         write("catalogue_save", name, data)

@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "Fonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "Launcher.h"
 #include "MessageBox.h"
 #include "ShellOpen.h"
+#include "Fonts.h"
 #include "Startup.h"
 #include "about.h"
 #include "edit.h"

@@ -323,6 +323,32 @@ TEST_F(SaveCatalogueTest, ValuesThatWouldNotReadBackAreRefusedBeforeWriting)
     }
 }
 
+// A UTF-16 file holds the text the bytes stand for: a Windows-1252 letter takes two bytes of it.
+TEST_F(SaveCatalogueTest, InAUtf16FileTheLengthThatCountsIsTheText)
+{
+    const std::string old = "\xFF\xFE[\0G\0l\0o\0b\0a\0l\0]\0\r\0\n\0"s;
+    WriteBytes(path, old);
+    AddMovie(std::string(4096, '\xE9'), "", "", "");
+    const SaveResult refused = SaveCatalogue(catalogue, path);
+    std::string shown;  // the first 40 letters of the title
+    for (int i = 0; i < 40; ++i)
+        shown += "\xC3\xA9";
+    EXPECT_EQ(refused.reason, "Cannot save movie 1 (\"" + shown
+                                  + "...\"): its title takes 8192 bytes in the catalogue file, more than the 8191 "
+                                    "that can be read back. Nothing was saved.");
+    EXPECT_EQ(ReadBytes(path), old);
+
+    catalogue.Entries[0]->Title = std::string(4095, '\xE9') + "x";
+    const SaveResult saved = SaveCatalogue(catalogue, path);
+    ASSERT_TRUE(saved) << saved.reason;
+    const Catalogue loaded = Reloaded();
+    ASSERT_EQ(loaded.Entries.size(), 1u);
+    std::string text;
+    for (int i = 0; i < 4095; ++i)
+        text += "\xC3\xA9";
+    EXPECT_EQ(loaded.Entries[0]->Title, text + "x");
+}
+
 TEST_F(SaveCatalogueTest, LongestDescriptionThatFitsIsSavedAndReadBack)
 {
     const std::string description = std::string(4095, '\\') + "x";  // 8191 bytes once escaped
