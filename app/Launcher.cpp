@@ -52,6 +52,17 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
     widget->setPalette(palette);
 }
 
+// The background and the header: stored in the program, drawn at their own size from the top left
+// corner of their controls (which cut off what does not fit). Decoded like the covers, so the
+// start-up needs no image plug-in.
+void ShowStoredPicture(QLabel* label, const QString& resource)
+{
+    QFile file(resource);
+    JpegPicture picture;
+    if (file.open(QIODevice::ReadOnly) && picture.LoadFromBytes(file.readAll()))
+        label->setPixmap(QPixmap::fromImage(picture.Image()));
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* owner)
@@ -74,6 +85,9 @@ TForm1::TForm1(QWidget* owner)
     memo.setColor(QPalette::Text, clSilver);
     ui->Memo1->setPalette(memo);
     ui->Memo1->document()->setDocumentMargin(0);
+
+    ShowStoredPicture(ui->Image3, QStringLiteral(":/background.jpg"));
+    ShowStoredPicture(ui->Image2, QStringLiteral(":/header.jpg"));
 
     for (int n = 11; n <= 17; ++n)
         Button(n)->hide();

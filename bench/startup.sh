@@ -4,7 +4,7 @@
 # hyperfine, offscreen and under a real X server (Xvfb -noreset).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$top/build/dev}
+build=$(realpath "${BUILD_DIR:-$top/build/dev}")
 launcher=$build/bench/bench_startup_launcher
 bare=$build/bench/bench_startup_bare
 runs=${RUNS:-30}
@@ -27,14 +27,18 @@ first_cover=$(ls "$disc/Images" | head -n 1)
 cd "$disc"
 
 ratio() {  # prints mean(launcher) / mean(bare) from hyperfine's JSON
-  /usr/bin/python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(f"{r[0][\"mean\"]*1000:.1f} ms vs {r[1][\"mean\"]*1000:.1f} ms: ratio {r[0][\"mean\"]/r[1][\"mean\"]:.2f}")' "$1"
+  /usr/bin/python3 - "$1" <<'PY'
+import json, sys
+launcher, bare = (r["mean"] for r in json.load(open(sys.argv[1]))["results"])
+print(f"launcher {launcher * 1000:.1f} ms, bare QApplication {bare * 1000:.1f} ms: ratio {launcher / bare:.2f}")
+PY
 }
 
 echo "== offscreen"
 QT_QPA_PLATFORM=offscreen hyperfine -N --warmup 3 --runs "$runs" --export-json "$disc/off.json" \
-  "$launcher" "$bare" >/dev/null
+  "$launcher" "$bare" >/dev/null 2>&1
 echo "offscreen: $(ratio "$disc/off.json")"
 
 QT_QPA_PLATFORM=xcb hyperfine -N --warmup 3 --runs "$runs" --export-json "$disc/x.json" \
-  "$launcher" "$bare" >/dev/null
+  "$launcher" "$bare" >/dev/null 2>&1
 echo "Xvfb: $(ratio "$disc/x.json")"

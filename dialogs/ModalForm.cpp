@@ -1,10 +1,12 @@
 #include "ModalForm.h"
 
-#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 ModalForm::ModalForm(QWidget* owner) : QDialog(owner) {}
 
@@ -12,6 +14,9 @@ void ModalForm::setVisible(bool visible)
 {
     if (visible && !Placed) {
         Placed = true;
+        // Measuring text loads fonts: done when a form is first needed, not while the program starts.
+        for (QLabel* label : findChildren<QLabel*>())
+            FitTextIntoLabel(label);
         if (!testAttribute(Qt::WA_Moved))
             CentreOnScreen();
     }
@@ -52,8 +57,6 @@ void ModalForm::UseFormLook()
     QFont formFont = font();
     formFont.setPixelSize(11);
     setFont(formFont);
-    for (QLabel* label : findChildren<QLabel*>())
-        FitTextIntoLabel(label);
 }
 
 void FitTextIntoLabel(QLabel* label)
@@ -61,12 +64,13 @@ void FitTextIntoLabel(QLabel* label)
     // A little narrower first, so the label keeps its designed box and overlaps nothing.
     constexpr int NarrowestStretch = 85;
     const int room = label->contentsRect().width();
-    QFont font = label->font();
-    int stretch = QFont::Unstretched;
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > room && stretch > NarrowestStretch)
-        font.setStretch(--stretch);
-    if (stretch != QFont::Unstretched)
+    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    if (needed > room && needed > 0) {
+        // Text width follows the stretch closely; one step more covers the rounding.
+        QFont font = label->font();
+        font.setStretch(std::max(NarrowestStretch, QFont::Unstretched * room / needed - 1));
         label->setFont(font);
+    }
 
     const int textWidth = label->sizeHint().width();
     if (textWidth > label->width())

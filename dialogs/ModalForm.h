@@ -23,8 +23,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     // The designs name the family; its size is fixed in pixels so the forms keep their layout
-    // whatever the screen's resolution. Then every label is fitted to its text (below). Call
-    // after the design has been applied and any label has its own font.
+    // whatever the screen's resolution. Every label is fitted to its text (below) when the form
+    // is first shown. Call after the design has been applied.
     void UseFormLook();
 
 private:

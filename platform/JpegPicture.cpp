@@ -93,13 +93,24 @@ void InksToRgb32(uchar* row, unsigned int width, bool adobeInverted) {
     }
 }
 
+// Where the compressed bytes come from: an open file, or bytes already in memory.
+struct Source {
+    FILE* file;
+    const unsigned char* bytes;
+    std::size_t size;
+};
+
 // All libjpeg calls after the guard is set. Only trivially destructible objects live in this frame:
 // a longjmp from libjpeg leaves it without skipping a destructor.
-void DecodeInto(Decoder& d, FILE* file, QSize atLeast, QImage& image, QSize& announced) {
+void DecodeInto(Decoder& d, const Source& source, QSize atLeast, QImage& image, QSize& announced) {
     jpeg_decompress_struct& cinfo = d.cinfo;
     d.progress.progress_monitor = OnProgress;
     cinfo.progress = &d.progress;
-    jpeg_stdio_src(&cinfo, file);
+    if (source.file != nullptr) {
+        jpeg_stdio_src(&cinfo, source.file);
+    } else {
+        jpeg_mem_src(&cinfo, source.bytes, static_cast<unsigned long>(source.size));
+    }
     jpeg_read_header(&cinfo, TRUE);
 
     announced = QSize(int(cinfo.image_width), int(cinfo.image_height));
@@ -138,7 +149,7 @@ void DecodeInto(Decoder& d, FILE* file, QSize atLeast, QImage& image, QSize& ann
     jpeg_finish_decompress(&cinfo);
 }
 
-bool DecodeGuarded(Decoder& d, FILE* file, QSize atLeast, QImage& image, QSize& announced) {
+bool DecodeGuarded(Decoder& d, const Source& source, QSize atLeast, QImage& image, QSize& announced) {
     d.cinfo.err = jpeg_std_error(&d.errors);
     d.errors.error_exit = Escape;
     d.errors.emit_message = OnMessage;
@@ -147,7 +158,7 @@ bool DecodeGuarded(Decoder& d, FILE* file, QSize atLeast, QImage& image, QSize& 
         return false;
     }
     jpeg_create_decompress(&d.cinfo);
-    DecodeInto(d, file, atLeast, image, announced);
+    DecodeInto(d, source, atLeast, image, announced);
     jpeg_destroy_decompress(&d.cinfo);
     return true;
 }
@@ -190,8 +201,24 @@ bool JpegPicture::Load(const QString& path, QSize atLeast) {
     // The file is read through libjpeg's stdio source a buffer at a time: memory stays small
     // however big the file is.
     Decoder decoder{};
-    const bool ok = DecodeGuarded(decoder, file, atLeast, image_, announced_);
+    const bool ok = DecodeGuarded(decoder, Source{file, nullptr, 0}, atLeast, image_, announced_);
     std::fclose(file);
+    if (!ok) {
+        image_ = QImage();
+    }
+    return ok;
+}
+
+bool JpegPicture::LoadFromBytes(const QByteArray& bytes) {
+    image_ = QImage();
+    announced_ = QSize();
+    if (bytes.isEmpty()) {
+        return false;
+    }
+    Decoder decoder{};
+    const Source source{nullptr, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                        static_cast<std::size_t>(bytes.size())};
+    const bool ok = DecodeGuarded(decoder, source, {}, image_, announced_);
     if (!ok) {
         image_ = QImage();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -17,6 +18,9 @@ public:
     // any failure: missing or unreadable file, not a regular file, not a JPEG, truncated or damaged
     // data, implausible dimensions. Never throws; a failed load leaves a null Image().
     bool Load(const QString& path, QSize atLeast = {});
+
+    // The same for a whole JPEG file already in memory (a picture stored in the program), at full size.
+    bool LoadFromBytes(const QByteArray& bytes);
 
     // Width and height from the file's frame header; valid once a load got that far, even when the
     // load then failed (empty otherwise).

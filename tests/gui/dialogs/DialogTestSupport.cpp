@@ -48,6 +48,9 @@ QColor ShownBackground(QWidget* edit)
 
 void ExpectDesign(QWidget& form, const std::vector<DesignedControl>& controls)
 {
+    // The form as a person sees it: shown (labels are fitted to their texts on the first showing).
+    if (!form.isVisible())
+        form.show();
     for (const DesignedControl& control : controls) {
         SCOPED_TRACE(control.name.toStdString());
         QWidget* widget = form.findChild<QWidget*>(control.name);
