@@ -211,3 +211,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+// Pictures stored in the program are decoded from memory, with the same checks as files.
+TEST(LoadsFromMemory, AGoodPictureWholeAndRefusesDamagedBytes) {
+    const QByteArray jpeg = Encode({64, 48}, Flat(qRgb(40, 170, 60)));
+    JpegPicture picture;
+    ASSERT_TRUE(picture.LoadFromBytes(jpeg));
+    EXPECT_EQ(picture.Image().size(), QSize(64, 48));
+    EXPECT_TRUE(Near(picture.Image().pixel(10, 10), qRgb(40, 170, 60)));
+
+    EXPECT_FALSE(picture.LoadFromBytes(jpeg.left(jpeg.size() / 2)));
+    EXPECT_TRUE(picture.Image().isNull());
+    EXPECT_FALSE(picture.LoadFromBytes(QByteArray()));
+}
