@@ -7,6 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${BUILD_DIR:-$top/build/dev}")
 launcher=$build/bench/bench_startup_launcher
 bare=$build/bench/bench_startup_bare
+plain=$build/bench/bench_startup_plain
 runs=${RUNS:-30}
 
 source "$top/tests/e2e/lib.sh"
@@ -29,16 +30,18 @@ cd "$disc"
 ratio() {  # prints mean(launcher) / mean(bare) from hyperfine's JSON
   /usr/bin/python3 - "$1" <<'PY'
 import json, sys
-launcher, bare = (r["mean"] for r in json.load(open(sys.argv[1]))["results"])
-print(f"launcher {launcher * 1000:.1f} ms, bare QApplication {bare * 1000:.1f} ms: ratio {launcher / bare:.2f}")
+launcher, bare, plain = (r["mean"] for r in json.load(open(sys.argv[1]))["results"])
+print(f"launcher {launcher * 1000:.1f} ms, bare QApplication {bare * 1000:.1f} ms, "
+      f"plain window with the same controls {plain * 1000:.1f} ms: "
+      f"launcher/bare {launcher / bare:.2f}, plain/bare {plain / bare:.2f}")
 PY
 }
 
 echo "== offscreen"
 QT_QPA_PLATFORM=offscreen hyperfine -N --warmup 3 --runs "$runs" --export-json "$disc/off.json" \
-  "$launcher" "$bare" >/dev/null 2>&1
+  "$launcher" "$bare" "$plain" >/dev/null 2>&1
 echo "offscreen: $(ratio "$disc/off.json")"
 
 QT_QPA_PLATFORM=xcb hyperfine -N --warmup 3 --runs "$runs" --export-json "$disc/x.json" \
-  "$launcher" "$bare" >/dev/null 2>&1
+  "$launcher" "$bare" "$plain" >/dev/null 2>&1
 echo "Xvfb: $(ratio "$disc/x.json")"

@@ -2,14 +2,14 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 
 void InstallFontStandIns()
 {
+    // Substitutes count only where the family itself is missing, so they are installed without
+    // asking the font database first (which would load it before the first text needs it).
     const QString family = QStringLiteral("MS Sans Serif");
-    if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive))
-        QFont::insertSubstitutions(family, {QStringLiteral("Liberation Sans"),
-                                            QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(family, {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                        QStringLiteral("DejaVu Sans")});
     QFont font(family);
     font.setPixelSize(11);
     QApplication::setFont(font);
