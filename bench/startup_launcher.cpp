@@ -2,30 +2,10 @@
 // before the menu appears.
 
 #include "Launcher.h"
+#include "QuitAfterFirstPaint.h"
 #include "LauncherApplication.h"
 #include "Startup.h"
 
-#include <QEvent>
-#include <QTimer>
-
-namespace {
-
-class QuitAfterFirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !painted) {
-            painted = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool painted = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,30 +1,10 @@
 // A plain window with the main window's controls and nothing else: no pictures, no catalogue, no
 // cover, no dialogs. The launcher's start-up is measured against it to see what its own work costs.
 
+#include "QuitAfterFirstPaint.h"
 #include "ui_Launcher.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-
-namespace {
-
-class QuitAfterFirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !painted) {
-            painted = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool painted = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
