@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include <QScreen>
 
 #include "CurrentDir.h"
 
@@ -147,4 +148,19 @@ void DialogSeams::TearDown()
 std::string DialogSeams::StartDir() const
 {
     return QDir(startDir.path()).canonicalPath().toStdString();
+}
+
+void ExpectCentredFirstThenWhereLeft(QDialog& dialog, const QString& closeButton)
+{
+    const QRect area = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(ClosedWhileActing(dialog, [&] {
+        const QPoint offCentre = dialog.geometry().center() - area.center();
+        EXPECT_LE(offCentre.manhattanLength(), 20) << offCentre.x() << "," << offCentre.y();
+        dialog.move(30, 40);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(closeButton), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(ClosedWhileActing(dialog, [&] {
+        EXPECT_EQ(dialog.pos(), QPoint(30, 40));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(closeButton), Qt::LeftButton);
+    }));
 }

@@ -27,6 +27,10 @@ class QWidget;
 // never hangs.
 bool ClosedWhileActing(QDialog& dialog, const std::function<void()>& act);
 
+// Shows the dialog twice, leaving it each time with its button closeButton: the first showing
+// must stand at the centre of the screen, the second where the first was moved to.
+void ExpectCentredFirstThenWhereLeft(QDialog& dialog, const QString& closeButton);
+
 // Types text into the widget key by key, letters outside ASCII included.
 void TypeText(QWidget* widget, const QString& text);
 

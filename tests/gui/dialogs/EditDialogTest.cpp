@@ -303,17 +303,7 @@ TEST_F(EditDialog, OpensCentredOnTheScreenFirstAndLaterWhereItWasLeft)
     owner.show();
     TForm2 owned(StartDir(), &owner);
     owned.FillFromEntry(entry);
-    const QRect area = owned.screen()->availableGeometry();
-    EXPECT_TRUE(ClosedWhileActing(owned, [&] {
-        const QPoint offCentre = owned.geometry().center() - area.center();
-        EXPECT_LE(offCentre.manhattanLength(), 20) << offCentre.x() << "," << offCentre.y();
-        owned.move(30, 40);
-        QTest::mouseClick(owned.findChild<QPushButton*>("Button2"), Qt::LeftButton);
-    }));
-    EXPECT_TRUE(ClosedWhileActing(owned, [&] {
-        EXPECT_EQ(owned.pos(), QPoint(30, 40));
-        QTest::mouseClick(owned.findChild<QPushButton*>("Button2"), Qt::LeftButton);
-    }));
+    ExpectCentredFirstThenWhereLeft(owned, "Button2");
 }
 
 TEST_F(EditDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)

@@ -376,17 +376,7 @@ TEST_F(SettingsDialog, OpensCentredOnTheScreenFirstAndLaterWhereItWasLeft)
     owner.show();
     TForm3 owned(StartDir(), &owner);
     owned.FillFromSettings(model);
-    const QRect area = owned.screen()->availableGeometry();
-    EXPECT_TRUE(ClosedWhileActing(owned, [&] {
-        const QPoint offCentre = owned.geometry().center() - area.center();
-        EXPECT_LE(offCentre.manhattanLength(), 20) << offCentre.x() << "," << offCentre.y();
-        owned.move(30, 40);
-        QTest::mouseClick(owned.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    }));
-    EXPECT_TRUE(ClosedWhileActing(owned, [&] {
-        EXPECT_EQ(owned.pos(), QPoint(30, 40));
-        QTest::mouseClick(owned.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    }));
+    ExpectCentredFirstThenWhereLeft(owned, "Button1");
 }
 
 }  // namespace
