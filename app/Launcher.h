@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the disc's menu in play mode, the author's tool in edit mode.
 
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <QImage>
 #include <QWidget>

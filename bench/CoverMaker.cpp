@@ -1,4 +1,4 @@
-#include "CoverMaker.h"
+#include "bench/CoverMaker.h"
 
 #include <QFile>
 

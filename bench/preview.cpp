@@ -5,9 +5,9 @@
 // Each benchmark also reports peak_MiB: the most heap the process held above its level before one
 // call, during that call (see AllocationCounter.h), after one warm-up call.
 
-#include "AllocationCounter.h"
-#include "CoverMaker.h"
-#include "JpegPicture.h"
+#include "bench/AllocationCounter.h"
+#include "bench/CoverMaker.h"
+#include "platform/JpegPicture.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

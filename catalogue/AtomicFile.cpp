@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "catalogue/AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "CatalogueFile.h"
+#include "catalogue/CatalogueFile.h"
 
-#include "AtomicFile.h"
-#include "DescriptionText.h"
-#include "DiscText.h"
-#include "ProfileFile.h"
+#include "catalogue/AtomicFile.h"
+#include "catalogue/DescriptionText.h"
+#include "catalogue/DiscEncoding.h"
+#include "catalogue/ProfileFile.h"
 
 #include <algorithm>
 #include <cstdint>

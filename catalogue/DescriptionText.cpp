@@ -1,4 +1,4 @@
-#include "DescriptionText.h"
+#include "catalogue/DescriptionText.h"
 
 std::string EscapeDescription(std::string_view text)
 {

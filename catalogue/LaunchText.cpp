@@ -1,6 +1,6 @@
-#include "LaunchText.h"
+#include "catalogue/LaunchText.h"
 
-#include "DiscText.h"
+#include "catalogue/DiscEncoding.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "ProfileFile.h"
+#include "catalogue/ProfileFile.h"
 
-#include "DiscText.h"
-#include "Unicode.h"
+#include "catalogue/DiscEncoding.h"
+#include "catalogue/Unicode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Unicode.h"
+#include "catalogue/Unicode.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "FieldText.h"
+#include "dialogs/FieldText.h"
 
-#include "DiscTextQt.h"
+#include "platform/DiscText.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
-#include "about.h"
+#include "dialogs/about.h"
 
-#include "DesignColours.h"
-#include "LinkLabel.h"
-#include "ShellOpen.h"
+#include "look/DesignColours.h"
+#include "look/LinkLabel.h"
+#include "platform/ShellOpen.h"
 #include "ui_about.h"
 
 #ifndef LAUNCHER_HOME_PAGE_ORIGIN

@@ -1,9 +1,9 @@
-#include "edit.h"
+#include "dialogs/edit.h"
 
-#include "Catalogue.h"
-#include "CurrentDir.h"
-#include "DiscTextQt.h"
-#include "FieldText.h"
+#include "catalogue/Catalogue.h"
+#include "platform/CurrentDir.h"
+#include "platform/DiscText.h"
+#include "dialogs/FieldText.h"
 #include "ui_edit.h"
 
 TForm2* Form2 = nullptr;

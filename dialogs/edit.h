@@ -1,8 +1,8 @@
 #pragma once
 // The media title editor: one movie's title, cover picture, video and description.
 
-#include "FileDialog.h"
-#include "ModalForm.h"
+#include "platform/FileDialog.h"
+#include "dialogs/ModalForm.h"
 
 #include <QString>
 #include <memory>

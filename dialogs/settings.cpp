@@ -1,11 +1,11 @@
-#include "settings.h"
+#include "dialogs/settings.h"
 
-#include "Catalogue.h"
-#include "CurrentDir.h"
-#include "DesignColours.h"
-#include "DiscTextQt.h"
-#include "FieldText.h"
-#include "MessageBox.h"
+#include "catalogue/Catalogue.h"
+#include "platform/CurrentDir.h"
+#include "look/DesignColours.h"
+#include "platform/DiscText.h"
+#include "dialogs/FieldText.h"
+#include "platform/MessageBox.h"
 #include "ui_settings.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "CurrentDir.h"
+#include "platform/CurrentDir.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

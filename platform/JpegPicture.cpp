@@ -1,4 +1,4 @@
-#include "JpegPicture.h"
+#include "platform/JpegPicture.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "ShellOpen.h"
+#include "platform/ShellOpen.h"
 
-#include "DiscPath.h"
-#include "DiscTextQt.h"
+#include "platform/DiscPath.h"
+#include "platform/DiscText.h"
 
 #include <QDesktopServices>
 #include <QDir>

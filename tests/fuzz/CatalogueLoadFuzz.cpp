@@ -2,9 +2,9 @@
 // the model's limits and must give the same model every time. The profile reader on its own
 // must give back the very bytes it read when nothing is changed.
 
-#include "CatalogueFile.h"
-#include "FuzzSupport.h"
-#include "ProfileFile.h"
+#include "catalogue/CatalogueFile.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "catalogue/ProfileFile.h"
 
 #include <cstdint>
 #include <string>

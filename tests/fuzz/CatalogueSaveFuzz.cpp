@@ -6,13 +6,13 @@
 // Input: the old file (a FuzzedDataProvider random-length string: a backslash doubles, a lone
 // backslash ends it), then the edits drawn from the rest.
 
-#include "AtomicFile.h"
-#include "CatalogueFile.h"
-#include "DescriptionText.h"
-#include "DiscText.h"
-#include "FuzzSupport.h"
-#include "ProfileFile.h"
-#include "Unicode.h"
+#include "catalogue/AtomicFile.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/DescriptionText.h"
+#include "catalogue/DiscEncoding.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "catalogue/ProfileFile.h"
+#include "catalogue/Unicode.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

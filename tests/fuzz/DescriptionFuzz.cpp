@@ -2,8 +2,8 @@
 // stored form is one line, and any stored line (hand-written ones included) unescapes to such a
 // text.
 
-#include "DescriptionText.h"
-#include "FuzzSupport.h"
+#include "catalogue/DescriptionText.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <string>

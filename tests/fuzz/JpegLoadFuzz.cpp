@@ -2,8 +2,8 @@
 // of the DCT scale asked for) or fails with nothing kept; a failed load leaks nothing (libjpeg
 // leaves by longjmp, and LeakSanitizer checks every input).
 
-#include "FuzzSupport.h"
-#include "JpegPicture.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "platform/JpegPicture.h"
 
 #include <QImage>
 #include <QString>

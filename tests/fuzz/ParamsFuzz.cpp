@@ -5,9 +5,9 @@
 // Input: the template, a NUL byte, the path (neither can hold a NUL in a catalogue). Without a
 // NUL the whole input is the template and the path is a usual one.
 
-#include "DiscText.h"
-#include "FuzzSupport.h"
-#include "LaunchText.h"
+#include "catalogue/DiscEncoding.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "catalogue/LaunchText.h"
 
 #include <array>
 #include <cstdint>

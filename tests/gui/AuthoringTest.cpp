@@ -1,4 +1,4 @@
-#include "GuiTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "about.h"
-#include "settings.h"
+#include "dialogs/about.h"
+#include "dialogs/settings.h"
 
 namespace {
 

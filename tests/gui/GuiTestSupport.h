@@ -1,10 +1,10 @@
 #pragma once
 // A disc folder per test, the launcher's forms made in it, and the seams answered and recorded.
 
-#include "Launcher.h"
-#include "MessageBox.h"
-#include "ShellOpen.h"
-#include "Startup.h"
+#include "app/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
+#include "app/Startup.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "GuiTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include "edit.h"
+#include "dialogs/edit.h"
 
 namespace {
 

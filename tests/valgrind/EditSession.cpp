@@ -6,15 +6,15 @@
 // file dialog seam. Usage: edit_session DISC_FOLDER. Exit code 0 when the session went as a
 // person would see it go, 1 otherwise (memcheck adds its own).
 
-#include "FileDialog.h"
-#include "Launcher.h"
-#include "MessageBox.h"
-#include "ShellOpen.h"
-#include "Fonts.h"
-#include "Startup.h"
-#include "about.h"
-#include "edit.h"
-#include "settings.h"
+#include "platform/FileDialog.h"
+#include "app/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
+#include "look/Fonts.h"
+#include "app/Startup.h"
+#include "dialogs/about.h"
+#include "dialogs/edit.h"
+#include "dialogs/settings.h"
 
 #include <QApplication>
 #include <QDialog>

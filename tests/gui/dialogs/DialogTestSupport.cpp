@@ -1,7 +1,7 @@
-#include "DialogTestSupport.h"
+#include "tests/gui/dialogs/DialogTestSupport.h"
 #include <QScreen>
 
-#include "CurrentDir.h"
+#include "platform/CurrentDir.h"
 
 #include <QDialog>
 #include <QDir>

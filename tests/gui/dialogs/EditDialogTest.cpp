@@ -1,7 +1,7 @@
 // The media title editor, driven as the disc author uses it.
 
-#include "DialogTestSupport.h"
-#include "edit.h"
+#include "tests/gui/dialogs/DialogTestSupport.h"
+#include "dialogs/edit.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Line breaks of a description between the memo and the catalogue.
 
-#include "FieldText.h"
+#include "dialogs/FieldText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The general settings dialog, driven as the disc author uses it.
 
-#include "DialogTestSupport.h"
-#include "settings.h"
+#include "tests/gui/dialogs/DialogTestSupport.h"
+#include "dialogs/settings.h"
 
 #include <QLabel>
 #include <QLineEdit>

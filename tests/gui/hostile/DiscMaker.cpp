@@ -1,7 +1,7 @@
-#include "DiscMaker.h"
+#include "tests/gui/hostile/DiscMaker.h"
 
-#include "JpegFixtures.h"
-#include "RowExpectation.h"
+#include "tests/unit/jpeg/JpegFixtures.h"
+#include "tests/gui/hostile/RowExpectation.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "FolderSnapshot.h"
+#include "tests/gui/hostile/FolderSnapshot.h"
 
 #include <dirent.h>
 #include <fstream>

@@ -3,10 +3,10 @@
 // expected.txt gives, every movie pointed at, every button clicked, and not one byte or time
 // stamp of the disc changed afterwards. A crash or a hang fails the row too (the test's timeout).
 
-#include "DiscMaker.h"
-#include "FolderSnapshot.h"
-#include "GuiTestSupport.h"
-#include "RowExpectation.h"
+#include "tests/gui/hostile/DiscMaker.h"
+#include "tests/gui/hostile/FolderSnapshot.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/hostile/RowExpectation.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "RowExpectation.h"
+#include "tests/gui/hostile/RowExpectation.h"
 
 #include <charconv>
 #include <optional>

@@ -1,7 +1,7 @@
 // Reading a whole file and replacing it atomically: what lands, what is kept, what is reported.
 
-#include "AtomicFile.h"
-#include "TestFolder.h"
+#include "catalogue/AtomicFile.h"
+#include "tests/unit/catalogue/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A description's way into the one line of the file and back.
 
-#include "DescriptionText.h"
+#include "catalogue/DescriptionText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The player's parameter text and the error text: templates are outside input.
 
-#include "LaunchText.h"
+#include "catalogue/LaunchText.h"
 
 #include <gtest/gtest.h>
 

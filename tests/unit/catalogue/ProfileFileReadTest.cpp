@@ -1,6 +1,6 @@
 // What Get reads from a profile file: the rows of Windows' reading behaviour, with their vectors.
 
-#include "ProfileFile.h"
+#include "catalogue/ProfileFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // How Set edits a profile file: in place, every byte it does not need to change kept.
 
-#include "ProfileFile.h"
+#include "catalogue/ProfileFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A save whose system call fails at any step reports why, keeps the old file as it was and
 // leaves nothing beside it; a call that is only interrupted or cut short does not fail the save.
 
-#include "FileCallScript.h"
-#include "SaveFolder.h"
-#include "SaveTargets.h"
+#include "tests/unit/crashsafe/FileCallScript.h"
+#include "tests/unit/crashsafe/SaveFolder.h"
+#include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "FileCallScript.h"
+#include "tests/unit/crashsafe/FileCallScript.h"
 
-#include "AtomicFile.h"
+#include "catalogue/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 // A save that is stopped dead (the program killed, the session ended) at any point leaves the
 // file whole: the old bytes or the new ones, never a mixture and never a shortened file.
 
-#include "AtomicFile.h"
-#include "FileCallScript.h"
-#include "SaveFolder.h"
-#include "SaveTargets.h"
+#include "catalogue/AtomicFile.h"
+#include "tests/unit/crashsafe/FileCallScript.h"
+#include "tests/unit/crashsafe/SaveFolder.h"
+#include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SaveFolder.h"
+#include "tests/unit/crashsafe/SaveFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "SaveTargets.h"
+#include "tests/unit/crashsafe/SaveTargets.h"
 
-#include "AtomicFile.h"
-#include "CatalogueFile.h"
-#include "SaveFolder.h"
+#include "catalogue/AtomicFile.h"
+#include "catalogue/CatalogueFile.h"
+#include "tests/unit/crashsafe/SaveFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // full file system is then a small tmpfs mounted on the test's folder; where mounting is not
 // allowed, the same error comes through the file seam instead.
 
-#include "FileCallScript.h"
-#include "SaveFolder.h"
-#include "SaveTargets.h"
+#include "tests/unit/crashsafe/FileCallScript.h"
+#include "tests/unit/crashsafe/SaveFolder.h"
+#include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "JpegFixtures.h"
+#include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "JpegFixtures.h"
-#include "JpegPicture.h"
+#include "tests/unit/jpeg/JpegFixtures.h"
+#include "platform/JpegPicture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Catalogue bytes as text and back: UTF-8 where the bytes are UTF-8, Windows-1252 otherwise.
 
-#include "DiscText.h"
+#include "catalogue/DiscEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DiscText.h"
+#include "catalogue/DiscEncoding.h"
 
-#include "Unicode.h"
+#include "catalogue/Unicode.h"
 
 #include <array>
 #include <optional>

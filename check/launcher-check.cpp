@@ -1,8 +1,8 @@
 // launcher-check: the disc author's quick look at a catalogue. Loads DIR/pelmo.ini exactly as the
 // launcher does at start-up and prints what the launcher would show, as text or as JSON.
 
-#include "CatalogueFile.h"
-#include "DiscText.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/DiscEncoding.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "DiscTextQt.h"
+#include "platform/DiscText.h"
 
-#include "DiscText.h"
+#include "catalogue/DiscEncoding.h"
 
 QString DiscText(std::string_view bytes)
 {
