@@ -217,16 +217,16 @@ void TForm1::ShowPreview(int index, bool noFocus)
 void TForm1::DrawCover(const JpegPicture* cover)
 {
     const QSize area = ui->Image1->size();
-    if (coverCanvas.size() != area)
-        coverCanvas = QImage(area, QImage::Format_RGB32);
-    QPainter painter(&coverCanvas);
+    if (CoverCanvas.size() != area)
+        CoverCanvas = QImage(area, QImage::Format_RGB32);
+    QPainter painter(&CoverCanvas);
     const QRect rect(QPoint(0, 0), area);
     if (cover)
         cover->DrawStretched(painter, rect);
     else
         painter.fillRect(rect, clBlack);
     painter.end();
-    ui->Image1->setPixmap(QPixmap::fromImage(coverCanvas));
+    ui->Image1->setPixmap(QPixmap::fromImage(CoverCanvas));
 }
 
 void TForm1::ShowStatus(const QString& text)
@@ -395,9 +395,9 @@ bool TForm1::FormCloseQuery()
 // The window's first activation sets it up for its mode, once in its life.
 void TForm1::ActivateOnce()
 {
-    if (activated)
+    if (Activated)
         return;
-    activated = true;
+    Activated = true;
     FormActivate();
 }
 
@@ -411,9 +411,9 @@ bool TForm1::event(QEvent* e)
 void TForm1::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (shownBefore)
+    if (ShownBefore)
         return;
-    shownBefore = true;
+    ShownBefore = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect centred(QPoint(0, 0), size());
         centred.moveCenter(screen->geometry().center());

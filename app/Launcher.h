@@ -83,9 +83,9 @@ private:
     void DrawCover(const JpegPicture* cover);  // nullptr: black
 
     std::unique_ptr<Ui::TForm1> ui;
-    QImage coverCanvas;   // the cover area's drawing surface, made on the first drawing
-    bool activated = false;
-    bool shownBefore = false;
+    QImage CoverCanvas;   // the cover area's drawing surface, made on the first drawing
+    bool Activated = false;
+    bool ShownBefore = false;
 };
 
 // Sets EditMode: the program was started with the single argument "edit", exactly.

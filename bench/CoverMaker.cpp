@@ -23,12 +23,12 @@ public:
 
 private:
     std::uint32_t Step() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
+        State ^= State << 13;
+        State ^= State >> 17;
+        State ^= State << 5;
+        return State;
     }
-    std::uint32_t state_ = 2463534242u;
+    std::uint32_t State = 2463534242u;
 };
 
 // A sum of slow waves along one axis, as light falls off across a scene.

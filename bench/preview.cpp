@@ -27,7 +27,7 @@
 
 namespace {
 
-const QSize kCoverArea(349, 497);
+const QSize CoverArea(349, 497);
 
 struct Cover {
     std::string name;
@@ -36,7 +36,7 @@ struct Cover {
 };
 
 // Camera-shaped portrait pictures from a web-sized cover up to a full-frame camera's.
-const std::vector<Cover> kCovers = {
+const std::vector<Cover> Covers = {
     {"baseline_0.5MP", {600, 834}, false},
     {"baseline_3MP", {1500, 2000}, false},
     {"baseline_12MP", {3000, 4000}, false},
@@ -67,11 +67,11 @@ QSize DecodeOnly(const QByteArray& path, QSize atLeast) {
         }
     }
     jpeg_start_decompress(&cinfo);
-    constexpr int kRows = 16;
+    constexpr int Rows = 16;
     JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                 cinfo.output_width * 4, kRows);
+                                                 cinfo.output_width * 4, Rows);
     while (cinfo.output_scanline < cinfo.output_height) {
-        jpeg_read_scanlines(&cinfo, rows, kRows);
+        jpeg_read_scanlines(&cinfo, rows, Rows);
     }
     const QSize decoded(int(cinfo.output_width), int(cinfo.output_height));
     jpeg_finish_decompress(&cinfo);
@@ -119,22 +119,22 @@ void Register(const Cover& cover, const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     // The comparison is only fair if the floor decodes to the size the path decodes to.
     JpegPicture check;
-    if (!check.Load(path, kCoverArea) || DecodeOnly(native, kCoverArea) != check.Image().size()) {
+    if (!check.Load(path, CoverArea) || DecodeOnly(native, CoverArea) != check.Image().size()) {
         std::fprintf(stderr, "floor and path disagree on %s\n", cover.name.c_str());
         std::exit(1);
     }
     const auto configure = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        b->Unit(benchmark::Millisecond)->UseRealTime()->MeasureProcessCPUTime();
     };
     configure(benchmark::RegisterBenchmark((cover.name + "/floor").c_str(), [=](benchmark::State& state) {
-        Measure(state, [&] { benchmark::DoNotOptimize(DecodeOnly(native, kCoverArea)); }, path);
+        Measure(state, [&] { benchmark::DoNotOptimize(DecodeOnly(native, CoverArea)); }, path);
     }));
     configure(benchmark::RegisterBenchmark((cover.name + "/path").c_str(), [=](benchmark::State& state) {
-        QImage area(kCoverArea, QImage::Format_RGB32);
+        QImage area(CoverArea, QImage::Format_RGB32);
         Measure(state, [&] { Preview(path, area); }, path);
     }));
     configure(benchmark::RegisterBenchmark((cover.name + "/naive").c_str(), [=](benchmark::State& state) {
-        QImage area(kCoverArea, QImage::Format_RGB32);
+        QImage area(CoverArea, QImage::Format_RGB32);
         Measure(state, [&] { Naive(path, area); }, path);
     }));
 }
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     CheckCounterSeesLibraries();
 
     QTemporaryDir dir;
-    for (const Cover& cover : kCovers) {
+    for (const Cover& cover : Covers) {
         const QString path = dir.filePath(QString::fromStdString(cover.name) + ".jpg");
         if (!MakeCover(path, cover.size, cover.progressive)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

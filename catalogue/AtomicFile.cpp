@@ -79,19 +79,19 @@ class TemporaryFile {
 public:
     ~TemporaryFile()
     {
-        if (fd_ >= 0)
-            close(fd_);
-        if (!name_.empty())
-            unlink(name_.c_str());
+        if (Descriptor >= 0)
+            close(Descriptor);
+        if (!FileName.empty())
+            unlink(FileName.c_str());
     }
 
     std::error_code Create(const std::string& target, mode_t mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName(target, attempt);
-            fd_ = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd_ >= 0) {
-                name_ = name;
+            Descriptor = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (Descriptor >= 0) {
+                FileName = name;
                 return {};
             }
             if (errno != EEXIST)
@@ -100,26 +100,26 @@ public:
         return std::make_error_code(std::errc::file_exists);
     }
 
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return Descriptor; }
 
     std::error_code Close()
     {
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = Descriptor;
+        Descriptor = -1;
         return calls.Close(fd) == 0 ? std::error_code() : LastError();
     }
 
     std::error_code RenameOver(const std::string& target)
     {
-        if (calls.Rename(name_.c_str(), target.c_str()) != 0)
+        if (calls.Rename(FileName.c_str(), target.c_str()) != 0)
             return LastError();
-        name_.clear();
+        FileName.clear();
         return {};
     }
 
 private:
-    int fd_ = -1;
-    std::string name_;
+    int Descriptor = -1;
+    std::string FileName;
 };
 
 void SyncFolder(const std::string& folder)

@@ -81,6 +81,6 @@ private:
     std::string NewLineEnd() const;
     void InsertLine(std::size_t position, std::string text);
 
-    std::vector<Line> lines_;
-    bool utf16_ = false;
+    std::vector<Line> Lines;
+    bool Utf16 = false;
 };

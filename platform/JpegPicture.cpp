@@ -20,14 +20,14 @@ namespace {
 
 // A progressive file may carry any number of scans, and each one walks the whole picture again:
 // a few hundred empty scans make a tiny file that takes minutes. Real encoders write about ten.
-constexpr int kMaxScans = 500;
+constexpr int MaxScans = 500;
 
 // Rows handed to libjpeg per call: enough for one row group of a 4:2:0 picture at full scale.
-constexpr int kRowsPerRead = 16;
+constexpr int RowsPerRead = 16;
 
 // libjpeg-turbo writes the pixels straight into QImage::Format_RGB32 rows, whose 32-bit words
 // are 0xffRRGGBB in the machine's byte order.
-constexpr J_COLOR_SPACE kRgb32Order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+constexpr J_COLOR_SPACE Rgb32Order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 // Everything libjpeg needs for one decode. Plain data that lives in the caller's frame, so that it
 // is still well defined after a longjmp out of libjpeg.
@@ -58,7 +58,7 @@ void OnMessage(j_common_ptr cinfo, int level) {
 }
 
 void OnProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxScans) {
         Escape(cinfo);
     }
 }
@@ -119,7 +119,7 @@ void DecodeInto(Decoder& d, const Source& source, QSize atLeast, QImage& image, 
     }
 
     const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = inks ? JCS_CMYK : kRgb32Order;
+    cinfo.out_color_space = inks ? JCS_CMYK : Rgb32Order;
     if (!atLeast.isEmpty()) {
         ChooseScale(cinfo, atLeast);
     }
@@ -132,9 +132,9 @@ void DecodeInto(Decoder& d, const Source& source, QSize atLeast, QImage& image, 
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[kRowsPerRead];
+        JSAMPROW rows[RowsPerRead];
         const JDIMENSION first = cinfo.output_scanline;
-        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, cinfo.output_height - first);
+        const JDIMENSION count = std::min<JDIMENSION>(RowsPerRead, cinfo.output_height - first);
         for (JDIMENSION i = 0; i < count; ++i) {
             rows[i] = bits + qsizetype(first + i) * stride;
         }
@@ -187,13 +187,13 @@ FILE* OpenRegularFile(const QString& path) {
 }  // namespace
 
 bool JpegPicture::PlausibleSize(int width, int height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-           qint64(width) * height <= kMaxPixels;
+    return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide &&
+           qint64(width) * height <= MaxPixels;
 }
 
 bool JpegPicture::Load(const QString& path, QSize atLeast) {
-    image_ = QImage();
-    announced_ = QSize();
+    Decoded = QImage();
+    Announced = QSize();
     FILE* file = OpenRegularFile(path);
     if (file == nullptr) {
         return false;
@@ -201,26 +201,26 @@ bool JpegPicture::Load(const QString& path, QSize atLeast) {
     // The file is read through libjpeg's stdio source a buffer at a time: memory stays small
     // however big the file is.
     Decoder decoder{};
-    const bool ok = DecodeGuarded(decoder, Source{file, nullptr, 0}, atLeast, image_, announced_);
+    const bool ok = DecodeGuarded(decoder, Source{file, nullptr, 0}, atLeast, Decoded, Announced);
     std::fclose(file);
     if (!ok) {
-        image_ = QImage();
+        Decoded = QImage();
     }
     return ok;
 }
 
 bool JpegPicture::LoadFromBytes(const QByteArray& bytes) {
-    image_ = QImage();
-    announced_ = QSize();
+    Decoded = QImage();
+    Announced = QSize();
     if (bytes.isEmpty()) {
         return false;
     }
     Decoder decoder{};
     const Source source{nullptr, reinterpret_cast<const unsigned char*>(bytes.constData()),
                         static_cast<std::size_t>(bytes.size())};
-    const bool ok = DecodeGuarded(decoder, source, {}, image_, announced_);
+    const bool ok = DecodeGuarded(decoder, source, {}, Decoded, Announced);
     if (!ok) {
-        image_ = QImage();
+        Decoded = QImage();
     }
     return ok;
 }
@@ -229,11 +229,11 @@ bool JpegPicture::LoadFromBytes(const QByteArray& bytes) {
 // target's size, where it looks as good as QImage::scaled()'s area averaging, costs less than half
 // as much and makes no intermediate copy.
 void JpegPicture::DrawStretched(QPainter& painter, const QRect& target) const {
-    if (image_.isNull() || target.isEmpty()) {
+    if (Decoded.isNull() || target.isEmpty()) {
         return;
     }
     const bool wasSmooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(target, image_);
+    painter.drawImage(target, Decoded);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, wasSmooth);
 }

@@ -17,21 +17,21 @@ SaveFolder::SaveFolder()
     std::string pattern = (fs::temp_directory_path() / "crashsafe-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
+    FolderPath = pattern;
 }
 
 SaveFolder::~SaveFolder()
 {
-    umount2(path_.c_str(), MNT_DETACH);  // only tests that mounted something there need it
+    umount2(FolderPath.c_str(), MNT_DETACH);  // only tests that mounted something there need it
     std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
+    fs::permissions(FolderPath, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(FolderPath, ignored);
 }
 
 std::vector<std::string> SaveFolder::Names() const
 {
     std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(path_))
+    for (const auto& item : fs::directory_iterator(FolderPath))
         names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

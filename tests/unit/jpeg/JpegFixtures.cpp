@@ -76,7 +76,7 @@ Painter Flat(QRgb colour) {
 Painter Quadrants(int width, int height) {
     return [width, height](int x, int y) {
         const bool right = x >= width / 2, bottom = y >= height / 2;
-        return bottom ? (right ? kBottomRight : kBottomLeft) : (right ? kTopRight : kTopLeft);
+        return bottom ? (right ? BottomRight : BottomLeft) : (right ? TopRight : TopLeft);
     };
 }
 

@@ -32,7 +32,7 @@ TEST_P(DecodeScale, IsTheSmallestThatStillCoversTheArea) {
     const ScaleCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("cover.jpg");
-    ASSERT_TRUE(WriteFile(path, Encode(c.picture, Flat(kTopLeft), {.quality = 50})));
+    ASSERT_TRUE(WriteFile(path, Encode(c.picture, Flat(TopLeft), {.quality = 50})));
 
     JpegPicture picture;
     ASSERT_TRUE(picture.Load(path, c.atLeast));
@@ -40,22 +40,22 @@ TEST_P(DecodeScale, IsTheSmallestThatStillCoversTheArea) {
     EXPECT_EQ(picture.Image().size(), c.decoded);
 }
 
-const QSize kCoverArea(349, 497);
+const QSize CoverArea(349, 497);
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, DecodeScale,
     ::testing::Values(
-        ScaleCase{{1600, 2000}, kCoverArea, {400, 500}},  // 2/8: 400 >= 349 and 500 >= 497; 1/8 is 200 x 250
-        ScaleCase{{600, 834}, kCoverArea, {375, 522}},    // 5/8, rounded up by libjpeg: 521.25 -> 522
-        ScaleCase{{3000, 4000}, kCoverArea, {375, 500}},  // 1/8
-        ScaleCase{{2792, 3976}, kCoverArea, {349, 497}},  // 1/8 lands exactly on the area
-        ScaleCase{{2784, 3976}, kCoverArea, {696, 994}},  // 1/8 is one column short (348): 2/8
-        ScaleCase{{4000, 1000}, kCoverArea, {2000, 500}}, // the height decides: 4/8
-        ScaleCase{{349, 497}, kCoverArea, {349, 497}},    // 7/8 would be too small: full size
-        ScaleCase{{300, 400}, kCoverArea, {300, 400}},    // smaller than the area: full size
+        ScaleCase{{1600, 2000}, CoverArea, {400, 500}},  // 2/8: 400 >= 349 and 500 >= 497; 1/8 is 200 x 250
+        ScaleCase{{600, 834}, CoverArea, {375, 522}},    // 5/8, rounded up by libjpeg: 521.25 -> 522
+        ScaleCase{{3000, 4000}, CoverArea, {375, 500}},  // 1/8
+        ScaleCase{{2792, 3976}, CoverArea, {349, 497}},  // 1/8 lands exactly on the area
+        ScaleCase{{2784, 3976}, CoverArea, {696, 994}},  // 1/8 is one column short (348): 2/8
+        ScaleCase{{4000, 1000}, CoverArea, {2000, 500}}, // the height decides: 4/8
+        ScaleCase{{349, 497}, CoverArea, {349, 497}},    // 7/8 would be too small: full size
+        ScaleCase{{300, 400}, CoverArea, {300, 400}},    // smaller than the area: full size
         ScaleCase{{1600, 2000}, QSize(), {1600, 2000}},   // nothing asked: full size
         // A 40-megapixel cover is well inside the size limit.
-        ScaleCase{{5000, 8000}, kCoverArea, {625, 1000}}),
+        ScaleCase{{5000, 8000}, CoverArea, {625, 1000}}),
     [](const auto& info) {
         const ScaleCase& c = info.param;
         const QString asked = c.atLeast.isEmpty() ? QStringLiteral("FullSize")
