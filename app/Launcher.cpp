@@ -2,19 +2,19 @@
 
 #include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
-#include "platform/CurrentDir.h"
-#include "look/DesignColours.h"
-#include "platform/DiscPath.h"
 #include "catalogue/DiscEncoding.h"
-#include "platform/DiscText.h"
-#include "platform/JpegPicture.h"
 #include "catalogue/LaunchText.h"
-#include "look/LinkLabel.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
 #include "dialogs/about.h"
 #include "dialogs/edit.h"
 #include "dialogs/settings.h"
+#include "look/DesignColours.h"
+#include "look/LinkLabel.h"
+#include "platform/CurrentDir.h"
+#include "platform/DiscPath.h"
+#include "platform/DiscText.h"
+#include "platform/JpegPicture.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
 #include "ui_Launcher.h"
 
 #include <QCloseEvent>
@@ -29,10 +29,7 @@
 TForm1* Form1 = nullptr;
 
 // The stored pictures live in this library; a static library has to register them itself.
-static void InitResources()
-{
-    Q_INIT_RESOURCE(launcher);
-}
+static void InitResources() { Q_INIT_RESOURCE(launcher); }
 
 namespace {
 
@@ -129,8 +126,9 @@ void TForm1::ConnectHandlers()
         Button(n)->setMouseTracking(true);
         Button(n)->installEventFilter(this);
     }
-    new LinkLabelEvents(ui->Label2, [this] { Label2MouseEnter(); }, [this] { Label2MouseLeave(); },
-                        [this] { Label2Click(); });
+    new LinkLabelEvents(
+        ui->Label2, [this] { Label2MouseEnter(); }, [this] { Label2MouseLeave(); },
+        [this] { Label2Click(); });
     connect(ui->Add, &QPushButton::clicked, this, &TForm1::AddClick);
     connect(ui->Delete, &QPushButton::clicked, this, &TForm1::DeleteClick);
     connect(ui->Init, &QPushButton::clicked, this, &TForm1::InitClick);
@@ -156,9 +154,10 @@ void TForm1::FormDestroy()
 
 void TForm1::LoadCatalogue()
 {
-    ::LoadCatalogue(*this, CatalogueFileName, [this](const std::string& text, const std::string& caption) {
-        ShowMessageBox(this, DiscText(text), DiscText(caption));
-    });
+    ::LoadCatalogue(*this, CatalogueFileName,
+                    [this](const std::string& text, const std::string& caption) {
+                        ShowMessageBox(this, DiscText(text), DiscText(caption));
+                    });
     RefreshMenu(true);
 }
 
@@ -190,7 +189,8 @@ void TForm1::ShowPreview(int index, bool noFocus)
     if (index == Selected)
         return;
     const CEntry& entry = *Entries[index];
-    ui->Memo1->setPlainText(DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    ui->Memo1->setPlainText(
+        DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     JpegPicture picture;
     bool loaded = false;
@@ -236,10 +236,7 @@ void TForm1::ShowStatus(const QString& text)
     ui->Label1->resize(text.isEmpty() ? 0 : ui->Label1->sizeHint().width(), 13);
 }
 
-void TForm1::ButtonMouseMove(int index)
-{
-    ShowPreview(index, false);
-}
+void TForm1::ButtonMouseMove(int index) { ShowPreview(index, false); }
 
 void TForm1::RunItem(int index)
 {
@@ -285,7 +282,8 @@ void TForm1::EditEntry(CEntry& entry)
 void TForm1::AddClick()
 {
     if (Entries.size() >= MaxEntries) {
-        ShowMessageBox(this, QStringLiteral("Maximum of 10 Movies reached"), QStringLiteral("Error"));
+        ShowMessageBox(this, QStringLiteral("Maximum of 10 Movies reached"),
+                       QStringLiteral("Error"));
         return;
     }
     Modified = true;
@@ -350,25 +348,13 @@ void TForm1::GenericClick()
     RefreshMenu(false);
 }
 
-void TForm1::ExitClick()
-{
-    close();
-}
+void TForm1::ExitClick() { close(); }
 
-void TForm1::Label2Click()
-{
-    Form4->exec();
-}
+void TForm1::Label2Click() { Form4->exec(); }
 
-void TForm1::Label2MouseEnter()
-{
-    SetTextColour(ui->Label2, clSkyBlue);
-}
+void TForm1::Label2MouseEnter() { SetTextColour(ui->Label2, clSkyBlue); }
 
-void TForm1::Label2MouseLeave()
-{
-    SetTextColour(ui->Label2, clBlue);
-}
+void TForm1::Label2MouseLeave() { SetTextColour(ui->Label2, clBlue); }
 
 void TForm1::FormActivate()
 {

@@ -1,12 +1,11 @@
 #include "app/Startup.h"
 
-#include "look/Fonts.h"
 #include "app/Launcher.h"
 #include "app/LauncherApplication.h"
 #include "dialogs/about.h"
 #include "dialogs/edit.h"
 #include "dialogs/settings.h"
-
+#include "look/Fonts.h"
 
 #include <exception>
 #include <vector>

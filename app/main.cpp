@@ -2,7 +2,4 @@
 
 #include "app/Startup.h"
 
-int main(int argc, char** argv)
-{
-    return RunLauncher(argc, argv);
-}
+int main(int argc, char** argv) { return RunLauncher(argc, argv); }

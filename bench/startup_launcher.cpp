@@ -2,10 +2,9 @@
 // before the menu appears.
 
 #include "app/Launcher.h"
-#include "bench/QuitAfterFirstPaint.h"
 #include "app/LauncherApplication.h"
 #include "app/Startup.h"
-
+#include "bench/QuitAfterFirstPaint.h"
 
 int main(int argc, char** argv)
 {

@@ -11,18 +11,12 @@
 
 namespace {
 
-int OpenFile(const char* path, int flags, mode_t mode)
-{
-    return ::open(path, flags, mode);
-}
+int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
 constexpr FileReplaceCalls RealCalls{OpenFile, ::fchmod, ::write, ::fsync, ::close, ::rename};
 FileReplaceCalls calls = RealCalls;
 
-std::error_code LastError()
-{
-    return std::error_code(errno, std::generic_category());
-}
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
 std::string ParentFolder(const std::string& path)
 {
@@ -44,7 +38,8 @@ std::error_code FollowLinks(std::string& path)
         const std::filesystem::path target = std::filesystem::read_symlink(path, error);
         if (error)
             return error;
-        path = target.is_absolute() ? target.string() : (std::filesystem::path(ParentFolder(path)) / target).string();
+        path = target.is_absolute() ? target.string()
+                                    : (std::filesystem::path(ParentFolder(path)) / target).string();
     }
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
@@ -69,9 +64,9 @@ std::string TemporaryName(const std::string& target, int attempt)
     static std::atomic<unsigned> counter{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     const std::filesystem::path path(target);
-    return (std::filesystem::path(ParentFolder(target))
-            / ("." + path.filename().string() + "." + std::to_string(getpid()) + "-"
-               + std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp"))
+    return (std::filesystem::path(ParentFolder(target)) /
+            ("." + path.filename().string() + "." + std::to_string(getpid()) + "-" +
+             std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp"))
         .string();
 }
 
@@ -131,7 +126,7 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-} // namespace
+}  // namespace
 
 FileContents ReadWholeFile(const std::string& path)
 {
@@ -147,8 +142,9 @@ FileContents ReadWholeFile(const std::string& path)
     contents.exists = true;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        contents.error = S_ISDIR(status.st_mode) ? std::make_error_code(std::errc::is_a_directory)
-                                                  : std::make_error_code(std::errc::invalid_argument);
+        contents.error = S_ISDIR(status.st_mode)
+                             ? std::make_error_code(std::errc::is_a_directory)
+                             : std::make_error_code(std::errc::invalid_argument);
         close(fd);
         return contents;
     }
@@ -215,10 +211,7 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
     return {};
 }
 
-FileReplaceCalls RealFileReplaceCalls()
-{
-    return RealCalls;
-}
+FileReplaceCalls RealFileReplaceCalls() { return RealCalls; }
 
 FileReplaceCalls SetFileReplaceCallsForTesting(const FileReplaceCalls& replacement)
 {

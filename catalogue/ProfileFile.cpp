@@ -7,10 +7,7 @@ namespace {
 
 constexpr std::string_view Utf16LeMark = "\xFF\xFE";
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view text)
 {
@@ -21,10 +18,7 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -39,7 +33,8 @@ bool SameName(std::string_view a, std::string_view b)
 
 std::string_view Unquote(std::string_view value)
 {
-    if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\''))
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\''))
         return value.substr(1, value.size() - 2);
     return value;
 }
@@ -56,21 +51,19 @@ bool HoldsLineBreakOrNul(std::string_view text)
 
 // Besides spaces and tabs, some readers also drop vertical tab, form feed and Ctrl-Z around a
 // value; a value with any of them at an end is quoted too, so it reads back everywhere.
-bool IsDroppedAtEnds(char c)
-{
-    return IsBlank(c) || c == '\v' || c == '\f' || c == '\x1A';
-}
+bool IsDroppedAtEnds(char c) { return IsBlank(c) || c == '\v' || c == '\f' || c == '\x1A'; }
 
 std::string StoredForm(std::string_view value)
 {
-    const bool blankAtEnd = !value.empty() && (IsDroppedAtEnds(value.front()) || IsDroppedAtEnds(value.back()));
+    const bool blankAtEnd =
+        !value.empty() && (IsDroppedAtEnds(value.front()) || IsDroppedAtEnds(value.back()));
     const bool quoted = Unquote(value).size() != value.size();
     if (blankAtEnd || quoted)
         return '"' + std::string(value) + '"';
     return std::string(value);
 }
 
-} // namespace
+}  // namespace
 
 ProfileFile::ProfileFile(std::string_view fileBytes)
 {
@@ -88,7 +81,8 @@ ProfileFile::ProfileFile(std::string_view fileBytes)
             line.text = fileBytes.substr(start);
             start = fileBytes.size();
         } else {
-            const bool crlf = fileBytes[stop] == '\r' && stop + 1 < fileBytes.size() && fileBytes[stop + 1] == '\n';
+            const bool crlf = fileBytes[stop] == '\r' && stop + 1 < fileBytes.size() &&
+                              fileBytes[stop + 1] == '\n';
             line.text = fileBytes.substr(start, stop - start);
             line.end = fileBytes.substr(stop, crlf ? 2 : 1);
             start = stop + line.end.size();
@@ -109,7 +103,8 @@ void ProfileFile::Classify(Line& line)
         line.kind = LineKind::Blank;
     } else if (trimmed.front() == ';') {
         line.kind = LineKind::Comment;
-    } else if (const std::size_t close = trimmed.rfind(']'); trimmed.front() == '[' && close != std::string_view::npos) {
+    } else if (const std::size_t close = trimmed.rfind(']');
+               trimmed.front() == '[' && close != std::string_view::npos) {
         line.kind = LineKind::Header;
         line.name = Trim(trimmed.substr(1, close - 1));
     } else if (const std::size_t equals = content.find('='); equals != std::string_view::npos) {
@@ -160,7 +155,8 @@ std::size_t ProfileFile::FindKey(std::size_t header, std::string_view key) const
     return NoLine;
 }
 
-std::string ProfileFile::Get(std::string_view section, std::string_view key, std::string_view defaultValue) const
+std::string ProfileFile::Get(std::string_view section, std::string_view key,
+                             std::string_view defaultValue) const
 {
     section = Trim(section);
     key = Trim(key);
@@ -175,10 +171,7 @@ std::string ProfileFile::Get(std::string_view section, std::string_view key, std
     return CutValue(defaultValue);
 }
 
-bool ProfileFile::IsStorableValue(std::string_view value)
-{
-    return !HoldsLineBreakOrNul(value);
-}
+bool ProfileFile::IsStorableValue(std::string_view value) { return !HoldsLineBreakOrNul(value); }
 
 std::size_t ProfileFile::StoredLength(std::string_view value) const
 {
@@ -205,7 +198,8 @@ void ProfileFile::InsertLine(std::size_t position, std::string text)
     line.end = end;
     // A lone CR followed by a blank line that ends in a lone LF would read back as one CR LF:
     // the blank line, which may set comments apart from the keys above, would be gone.
-    if (end == "\r" && position < Lines.size() && Lines[position].text.empty() && Lines[position].end == "\n")
+    if (end == "\r" && position < Lines.size() && Lines[position].text.empty() &&
+        Lines[position].end == "\n")
         line.end = "\r\n";
     Classify(line);
     Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
@@ -215,8 +209,8 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
 {
     section = Trim(section);
     key = Trim(key);
-    if (section.empty() || key.empty() || HoldsLineBreakOrNul(section) || HoldsLineBreakOrNul(key)
-        || HoldsLineBreakOrNul(value))
+    if (section.empty() || key.empty() || HoldsLineBreakOrNul(section) ||
+        HoldsLineBreakOrNul(key) || HoldsLineBreakOrNul(value))
         return false;
     // Such a key would read back as another key, a comment or a section header.
     if (key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')

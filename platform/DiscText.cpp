@@ -2,10 +2,7 @@
 
 #include "catalogue/DiscEncoding.h"
 
-QString DiscText(std::string_view bytes)
-{
-    return QString::fromStdString(DiscBytesToUtf8(bytes));
-}
+QString DiscText(std::string_view bytes) { return QString::fromStdString(DiscBytesToUtf8(bytes)); }
 
 std::string DiscBytes(const QString& text, const std::string& original)
 {

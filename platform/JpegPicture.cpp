@@ -10,11 +10,10 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <jerror.h>  // after <cstdio>: it uses FILE without including it
+#include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <jpeglib.h>
-#include <jerror.h>  // after <cstdio>: it uses FILE without including it
 
 namespace {
 
@@ -38,26 +37,28 @@ struct Decoder {
     std::jmp_buf escape;
 };
 
-Decoder& DecoderOf(j_common_ptr cinfo) {
-    return *reinterpret_cast<Decoder*>(reinterpret_cast<char*>(cinfo->err) - offsetof(Decoder, errors));
+Decoder& DecoderOf(j_common_ptr cinfo)
+{
+    return *reinterpret_cast<Decoder*>(reinterpret_cast<char*>(cinfo->err) -
+                                       offsetof(Decoder, errors));
 }
 
-[[noreturn]] void Escape(j_common_ptr cinfo) {
-    std::longjmp(DecoderOf(cinfo).escape, 1);
-}
+[[noreturn]] void Escape(j_common_ptr cinfo) { std::longjmp(DecoderOf(cinfo).escape, 1); }
 
 // libjpeg reports damaged data (a premature end, bad Huffman codes, stray bytes) as warnings and
 // goes on, padding what is missing with grey. A cover with a grey half is a damaged cover.
 // A warning means damaged picture data (libjpeg would pad it with grey): a failed load. Stray
 // bytes between two segments are the one warning that leaves the picture itself whole; some
 // cameras and editors write them.
-void OnMessage(j_common_ptr cinfo, int level) {
+void OnMessage(j_common_ptr cinfo, int level)
+{
     if (level < 0 && cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) {
         Escape(cinfo);
     }
 }
 
-void OnProgress(j_common_ptr cinfo) {
+void OnProgress(j_common_ptr cinfo)
+{
     if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxScans) {
         Escape(cinfo);
     }
@@ -65,12 +66,14 @@ void OnProgress(j_common_ptr cinfo) {
 
 // Smallest of libjpeg-turbo's M/8 scales whose output still covers atLeast; full size otherwise.
 // libjpeg's own output arithmetic (which rounds up) decides, so the result is what it will deliver.
-void ChooseScale(jpeg_decompress_struct& cinfo, QSize atLeast) {
+void ChooseScale(jpeg_decompress_struct& cinfo, QSize atLeast)
+{
     cinfo.scale_denom = 8;
     for (unsigned int m = 1; m <= 8; ++m) {
         cinfo.scale_num = m;
         jpeg_calc_output_dimensions(&cinfo);
-        if (cinfo.output_width >= unsigned(atLeast.width()) && cinfo.output_height >= unsigned(atLeast.height())) {
+        if (cinfo.output_width >= unsigned(atLeast.width()) &&
+            cinfo.output_height >= unsigned(atLeast.height())) {
             return;
         }
     }
@@ -78,7 +81,8 @@ void ChooseScale(jpeg_decompress_struct& cinfo, QSize atLeast) {
 
 // Four ink values per pixel, in place, to 0xffRRGGBB. Files with an Adobe marker (Photoshop and
 // everything that copies it) store the inks inverted: 255 means no ink.
-void InksToRgb32(uchar* row, unsigned int width, bool adobeInverted) {
+void InksToRgb32(uchar* row, unsigned int width, bool adobeInverted)
+{
     auto* out = reinterpret_cast<QRgb*>(row);
     for (unsigned int x = 0; x < width; ++x) {
         const uchar* ink = row + 4 * x;
@@ -102,7 +106,8 @@ struct Source {
 
 // All libjpeg calls after the guard is set. Only trivially destructible objects live in this frame:
 // a longjmp from libjpeg leaves it without skipping a destructor.
-void DecodeInto(Decoder& d, const Source& source, QSize atLeast, QImage& image, QSize& announced) {
+void DecodeInto(Decoder& d, const Source& source, QSize atLeast, QImage& image, QSize& announced)
+{
     jpeg_decompress_struct& cinfo = d.cinfo;
     d.progress.progress_monitor = OnProgress;
     cinfo.progress = &d.progress;
@@ -149,7 +154,8 @@ void DecodeInto(Decoder& d, const Source& source, QSize atLeast, QImage& image, 
     jpeg_finish_decompress(&cinfo);
 }
 
-bool DecodeGuarded(Decoder& d, const Source& source, QSize atLeast, QImage& image, QSize& announced) {
+bool DecodeGuarded(Decoder& d, const Source& source, QSize atLeast, QImage& image, QSize& announced)
+{
     d.cinfo.err = jpeg_std_error(&d.errors);
     d.errors.error_exit = Escape;
     d.errors.emit_message = OnMessage;
@@ -166,7 +172,8 @@ bool DecodeGuarded(Decoder& d, const Source& source, QSize atLeast, QImage& imag
 // Opens path only if it is a regular file. O_NONBLOCK keeps open() from waiting for a writer when
 // the path is a FIFO; folders, FIFOs and devices are then refused by the check, and a symlink loop
 // fails in open() itself. For a regular file O_NONBLOCK changes nothing.
-FILE* OpenRegularFile(const QString& path) {
+FILE* OpenRegularFile(const QString& path)
+{
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -186,12 +193,14 @@ FILE* OpenRegularFile(const QString& path) {
 
 }  // namespace
 
-bool JpegPicture::PlausibleSize(int width, int height) {
+bool JpegPicture::PlausibleSize(int width, int height)
+{
     return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide &&
            qint64(width) * height <= MaxPixels;
 }
 
-bool JpegPicture::Load(const QString& path, QSize atLeast) {
+bool JpegPicture::Load(const QString& path, QSize atLeast)
+{
     Decoded = QImage();
     Announced = QSize();
     FILE* file = OpenRegularFile(path);
@@ -209,7 +218,8 @@ bool JpegPicture::Load(const QString& path, QSize atLeast) {
     return ok;
 }
 
-bool JpegPicture::LoadFromBytes(const QByteArray& bytes) {
+bool JpegPicture::LoadFromBytes(const QByteArray& bytes)
+{
     Decoded = QImage();
     Announced = QSize();
     if (bytes.isEmpty()) {
@@ -228,7 +238,8 @@ bool JpegPicture::LoadFromBytes(const QByteArray& bytes) {
 // Bilinear filtering while painting: after the DCT scaling the picture is at most about twice the
 // target's size, where it looks as good as QImage::scaled()'s area averaging, costs less than half
 // as much and makes no intermediate copy.
-void JpegPicture::DrawStretched(QPainter& painter, const QRect& target) const {
+void JpegPicture::DrawStretched(QPainter& painter, const QRect& target) const
+{
     if (Decoded.isNull() || target.isEmpty()) {
         return;
     }

@@ -10,10 +10,7 @@ MessageBoxResponder& Responder()
 }
 }  // namespace
 
-void SetMessageBoxResponder(MessageBoxResponder responder)
-{
-    Responder() = std::move(responder);
-}
+void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
 
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                              MessageButtons buttons)

@@ -39,7 +39,7 @@ bool OneLine(std::string_view stored)
     return stored.find_first_of("\r\n") == std::string_view::npos;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,5 +1,4 @@
 #include "tests/gui/dialogs/DialogTestSupport.h"
-#include <QScreen>
 
 #include "platform/CurrentDir.h"
 
@@ -9,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -36,7 +36,8 @@ void TypeText(QWidget* widget, const QString& text)
         } else {
             // A key the keyboard map does not name, carrying the letter it types.
             QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         }
     }
 }

@@ -9,14 +9,16 @@
 
 #include <QColor>
 #include <QRect>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
 #include <gtest/gtest.h>
 
 class QDialog;

@@ -33,8 +33,8 @@ public:
     ~TestFolder()
     {
         std::error_code ignored;
-        std::filesystem::permissions(FolderPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
+        std::filesystem::permissions(FolderPath, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(FolderPath, ignored);
     }
     TestFolder(const TestFolder&) = delete;

@@ -1,13 +1,12 @@
 #include "tests/unit/crashsafe/SaveFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 
 namespace fs = std::filesystem;
@@ -56,6 +55,7 @@ bool IsTemporaryOf(const std::string& name, const std::string& target)
 {
     const std::string prefix = "." + target + ".";
     const std::string suffix = ".tmp";
-    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0
-        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return name.size() > prefix.size() + suffix.size() &&
+           name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

@@ -8,7 +8,7 @@
 
 class SaveFolder {
 public:
-    SaveFolder();  // a new empty folder under the system's temporary folder
+    SaveFolder();   // a new empty folder under the system's temporary folder
     ~SaveFolder();  // removes it with everything inside (a mount on it is detached first)
     SaveFolder(const SaveFolder&) = delete;
     SaveFolder& operator=(const SaveFolder&) = delete;
