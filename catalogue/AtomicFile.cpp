@@ -207,6 +207,9 @@ FileContents ReadWholeFile(const std::string& path)
         close(fd);
         return contents;
     }
+    // Room for the whole file at once: growing by doubling would hold up to twice its size.
+    if (status.st_size > 0)
+        contents.bytes.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);

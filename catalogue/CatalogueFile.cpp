@@ -129,10 +129,13 @@ std::vector<Write> WritesInOrder(const Catalogue& catalogue)
 // hand or by another program, are taken out.
 void RemoveStaleCodecRows(ProfileFile& file, std::size_t codecs)
 {
+    std::vector<std::string> names;
     for (std::size_t j = codecs; j < MaxCodecs; ++j) {
-        file.Remove(Global, Numbered("Codec", static_cast<long>(j)));
-        file.Remove(Global, Numbered("CodecExe", static_cast<long>(j)));
+        names.push_back(Numbered("Codec", static_cast<long>(j)));
+        names.push_back(Numbered("CodecExe", static_cast<long>(j)));
     }
+    const std::vector<std::string_view> keys(names.begin(), names.end());
+    file.Remove(Global, keys);
 }
 
 // Why a value cannot be saved so that it reads back as it is, or nothing when it can.
@@ -199,12 +202,12 @@ SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path)
 
     // Keys the launcher does not write (old movie sections, anything added by hand)
     // are kept as the file holds them now.
-    const FileContents contents = ReadWholeFile(path);
+    FileContents contents = ReadWholeFile(path);
     if (contents.error)
         return Failure("Cannot read " + path + ": " + contents.error.message());
 
     // Checked against the file: a UTF-16 file holds the text, which may take more bytes.
-    ProfileFile file(contents.bytes);
+    ProfileFile file(std::move(contents.bytes));
     for (const Write& write : writes) {
         if (auto refusal = RefusalOf(write, file))
             return Failure(*refusal);
@@ -215,9 +218,11 @@ SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path)
     }
     RemoveStaleCodecRows(file, catalogue.Codecs.size());
 
-    const std::string bytes = file.FileBytes();
-    if (contents.exists && bytes == contents.bytes)
+    // A file that would not change is not written: a read-only disc holding the same catalogue
+    // saves without a complaint.
+    if (contents.exists && !file.IsChanged())
         return {};
+    const std::string bytes = std::move(file).FileBytes();
     if (const std::error_code error = ReplaceFileAtomically(path, bytes))
         return Failure("Cannot write " + path + ": " + error.message());
     return {};

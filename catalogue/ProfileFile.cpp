@@ -94,6 +94,15 @@ ProfileFile::Line ProfileFile::LineAt(std::size_t start) const
 {
     Line line;
     line.start = start;
+    // Blank lines come by the million in some files: the common empty one takes no more work.
+    if (start < Text.size() && IsLineEnd(Text[start])) {
+        line.kind = LineKind::Blank;
+        line.textEnd = start;
+        line.next =
+            start +
+            ((Text[start] == '\r' && start + 1 < Text.size() && Text[start + 1] == '\n') ? 2 : 1);
+        return line;
+    }
     std::size_t stop = start;
     while (stop < Text.size() && !IsLineEnd(Text[stop]))
         ++stop;
@@ -124,11 +133,19 @@ ProfileFile::Line ProfileFile::LineAt(std::size_t start) const
     return line;
 }
 
-std::string ProfileFile::FileBytes() const
+std::string ProfileFile::FileBytes() const&
 {
     if (Utf16)
         return std::string(Utf16LeMark) + TextToUtf16Le(Text) + OddByte;
     return Text;
+}
+
+std::string ProfileFile::FileBytes() &&
+{
+    if (Utf16)
+        return std::string(Utf16LeMark) + TextToUtf16Le(Text) + OddByte;
+    Headers.clear();
+    return std::move(Text);
 }
 
 std::size_t ProfileFile::FindSection(std::string_view name) const
@@ -200,7 +217,13 @@ std::string ProfileFile::NewLineEnd() const
 // Puts bytes in place of length bytes at position; the headers after it move along.
 void ProfileFile::Replace(std::size_t position, std::size_t length, std::string_view bytes)
 {
+    // Room for this and the edits after it, taken once: a string that doubles its room would
+    // hold up to three times the file while it moves over.
+    const std::size_t needed = Text.size() - length + bytes.size();
+    if (needed > Text.capacity())
+        Text.reserve(std::max(needed, Text.size() + Text.size() / 8 + 65536));
     Text.replace(position, length, bytes);
+    Changed = true;
     const std::ptrdiff_t shift =
         static_cast<std::ptrdiff_t>(bytes.size()) - static_cast<std::ptrdiff_t>(length);
     for (std::size_t& start : Headers) {
@@ -265,24 +288,39 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
 
 void ProfileFile::Remove(std::string_view section, std::string_view key)
 {
+    const std::string_view keys[] = {key};
+    Remove(section, keys);
+}
+
+void ProfileFile::Remove(std::string_view section, std::span<const std::string_view> keys)
+{
     section = Trim(section);
-    key = Trim(key);
-    if (section.empty() || key.empty())
+    if (section.empty())
         return;
     const std::size_t header = FindSection(section);
     if (header == NoLine)
         return;
-    std::size_t end = SectionEnd(LineAt(header));
-    for (std::size_t start = LineAt(header).next; start < end;) {
+    auto removed = [&](std::string_view name) {
+        return std::any_of(keys.begin(), keys.end(),
+                           [&](std::string_view key) { return SameName(name, Trim(key)); });
+    };
+    // One pass that moves the kept lines down over the removed ones.
+    const Line headerLine = LineAt(header);
+    const std::size_t end = SectionEnd(headerLine);
+    std::size_t kept = headerLine.next;
+    for (std::size_t start = headerLine.next; start < end;) {
         const Line line = LineAt(start);
-        if (line.kind == LineKind::Key && SameName(line.name, key)) {
-            const std::size_t length = line.next - line.start;
-            Replace(line.start, length, {});
-            end -= length;
-            continue;
+        if (!(line.kind == LineKind::Key && !line.name.empty() && removed(line.name))) {
+            if (kept != start)
+                std::copy(Text.begin() + static_cast<std::ptrdiff_t>(start),
+                          Text.begin() + static_cast<std::ptrdiff_t>(line.next),
+                          Text.begin() + static_cast<std::ptrdiff_t>(kept));
+            kept += line.next - start;
         }
         start = line.next;
     }
+    if (kept != end)
+        Replace(kept, end - kept, {});
 }
 
 std::size_t ProfileFile::PlaceForNewKey(const Line& header) const

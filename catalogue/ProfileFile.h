@@ -22,6 +22,7 @@
 // file's size however many lines it has; each look-up reads the lines of one section.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,12 @@ public:
     explicit ProfileFile(std::string fileBytes);
 
     // The file's bytes as they are to be written to disc.
-    std::string FileBytes() const;
+    std::string FileBytes() const&;
+    // The same, taken out of a file that is no longer needed (no copy of a big file).
+    std::string FileBytes() &&;
+
+    // Whether Set or Remove changed anything since the file was read.
+    bool IsChanged() const { return Changed; }
 
     // The value of the key, or defaultValue without its trailing spaces when the section or the
     // key is missing. A key present with an empty value gives empty text.
@@ -63,6 +69,8 @@ public:
     // Removes every line of the key from the section that Get reads (the first of that name), so
     // that Get gives the default afterwards. Nothing else changes; a missing key is no error.
     void Remove(std::string_view section, std::string_view key);
+    // The same for several keys, in one pass over the section.
+    void Remove(std::string_view section, std::span<const std::string_view> keys);
 
     // Whether Set can store the text at all as a value.
     static bool IsStorableValue(std::string_view value);
@@ -99,5 +107,6 @@ private:
     std::string Text;                  // the lines; in a UTF-16 file their text (see Unicode.h)
     std::vector<std::size_t> Headers;  // where each section header line starts, in file order
     bool Utf16 = false;
+    bool Changed = false;
     std::string OddByte;  // a UTF-16 file's last byte when it has an odd number of them
 };

@@ -1,6 +1,7 @@
 // Saving the model into the catalogue file: which keys, in what order, what stays, what is refused.
 
 #include "catalogue/CatalogueFile.h"
+#include "tests/unit/catalogue/HeapPeak.h"
 #include "tests/unit/catalogue/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,49 @@ TEST_F(SaveCatalogueTest, CodecListIsSavedWithoutStaleRows)
     ASSERT_TRUE(SaveCatalogue(catalogue, path));
     EXPECT_TRUE(Reloaded().Codecs.empty());
     EXPECT_EQ(ReadBytes(path).find("Codec0"), std::string::npos);
+}
+
+// Loading and saving hold the file and little more, however its bytes fall into lines.
+TEST_F(SaveCatalogueTest, MemoryStaysInProportionToTheFile)
+{
+    constexpr std::size_t Size = 2 << 20;
+    const std::string head = "[Global]\r\nEntries=1\r\nCommand=player\r\nParams=%s\r\n";
+    const std::string tail = "[Section1]\r\nTitle=One\r\n";
+    std::string longLines;
+    while (longLines.size() < Size)
+        longLines += "k=" + std::string(8189, 'v') + "\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } shapes[] = {
+        {"blank lines", head + std::string(Size, '\n') + tail},
+        {"short keys", head +
+                           [] {
+                               std::string keys;
+                               while (keys.size() < Size)
+                                   keys += "=\n";
+                               return keys;
+                           }() +
+                           tail},
+        {"8191-byte lines", head + longLines + tail},
+        {"one huge line", head + "k=" + std::string(Size, 'v') + "\r\n" + tail},
+    };
+    for (const auto& shape : shapes) {
+        WriteBytes(path, shape.bytes);
+        const std::size_t allowed = 3 * shape.bytes.size() + (256 << 10);
+
+        const HeapPeak loading;
+        Catalogue loaded;
+        LoadCatalogue(loaded, path, nullptr);
+        EXPECT_LE(loading.Bytes(), allowed) << shape.what;
+        ASSERT_EQ(loaded.Entries.size(), 1u) << shape.what;
+
+        loaded.Entries[0]->Title = "Renamed";
+        const HeapPeak saving;
+        ASSERT_TRUE(SaveCatalogue(loaded, path)) << shape.what;
+        EXPECT_LE(saving.Bytes(), allowed) << shape.what;
+        EXPECT_EQ(Reloaded().Entries[0]->Title, "Renamed") << shape.what;
+    }
 }
 
 TEST_F(SaveCatalogueTest, NoMoviesWritesTheCountAndThePlayer)
