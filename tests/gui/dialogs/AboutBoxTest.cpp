@@ -88,7 +88,7 @@ TEST_F(AboutBox, ClickOpensTheHomePageAndAFailureSaysNothing)
     }));
     ASSERT_EQ(shellCalls.size(), 1u);
     EXPECT_EQ(shellCalls[0].file, LAUNCHER_HOME_PAGE_ORIGIN "/php/index.php?site=proj3");
-    EXPECT_EQ(shellCalls[0].params, "");
+    EXPECT_TRUE(shellCalls[0].arguments.empty());
     EXPECT_TRUE(messages.empty());
 }
 

@@ -64,6 +64,15 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// The arguments of a start as expected.txt writes them: each one in brackets, one blank between.
+std::string Bracketed(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += (text.empty() ? "[" : " [") + argument + "]";
+    return text;
+}
+
 // "A | B" as expected.txt writes it; an empty B leaves no blank at the end of the line.
 std::string Pair(const std::string& a, const std::string& b)
 {
@@ -83,7 +92,7 @@ protected:
         });
         SetShellOpenRecorder([this](const ShellOpenCall& call) {
             started.push_back(call);
-            events.push_back("start " + Pair(call.file, call.params));
+            events.push_back("start " + Pair(call.file, Bracketed(call.arguments)));
             return shellResult;
         });
     }
