@@ -179,10 +179,9 @@ bool DecodeGuarded(Decoder& d, const Source& source, QSize atLeast, QImage& imag
 // Opens path only if it is a regular file. O_NONBLOCK keeps open() from waiting for a writer when
 // the path is a FIFO; folders, FIFOs and devices are then refused by the check, and a symlink loop
 // fails in open() itself. For a regular file O_NONBLOCK changes nothing.
-FILE* OpenRegularFile(const QString& path)
+FILE* OpenRegularFile(const std::string& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
     }
@@ -207,6 +206,11 @@ bool JpegPicture::PlausibleSize(int width, int height)
 }
 
 bool JpegPicture::Load(const QString& path, QSize atLeast)
+{
+    return LoadFile(QFile::encodeName(path).toStdString(), atLeast);
+}
+
+bool JpegPicture::LoadFile(const std::string& path, QSize atLeast)
 {
     Decoded = QImage();
     Announced = QSize();
