@@ -197,6 +197,15 @@ def save_icon(path):
     images[-1].save(path, "ICO", sizes=[(s, s) for s in ICON_SIZES], append_images=images[:-1])
 
 
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
+    os.makedirs(out, exist_ok=True)
+    save_desktop_icons(os.path.join(out, "icons"))
+    make_background().save(os.path.join(out, "background.jpg"), "JPEG", **JPEG_OPTIONS)
+    make_header().save(os.path.join(out, "header.jpg"), "JPEG", **JPEG_OPTIONS)
+
+
 # The sizes an icon theme looks for first; the desktop scales the nearest one for the rest.
 DESKTOP_ICON_SIZES = [16, 24, 32, 48, 64, 128, 256, 512]
 
@@ -205,15 +214,6 @@ def save_desktop_icons(folder):
     os.makedirs(folder, exist_ok=True)
     for size in DESKTOP_ICON_SIZES:
         make_icon(size).save(os.path.join(folder, f"disc-{size}.png"), "PNG")
-
-
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
-    os.makedirs(out, exist_ok=True)
-    save_desktop_icons(os.path.join(out, "icons"))
-    make_background().save(os.path.join(out, "background.jpg"), "JPEG", **JPEG_OPTIONS)
-    make_header().save(os.path.join(out, "header.jpg"), "JPEG", **JPEG_OPTIONS)
 
 
 if __name__ == "__main__":
