@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder as the package does (prefix /usr, DESTDIR) and checks
 # what lands where: exactly the files below, programs that run, icons of the size their folder
-# says, manual pages that man shows without a warning, metainfo that names the installed entries.
+# says, manual pages that man shows without a warning, metainfo that names the installed entries,
+# and the Windows program where the build names one.
 #
-#     install-layout.sh BUILD-DIR APP-ID
+#     install-layout.sh BUILD-DIR APP-ID WINDOWS-DIR [WINDOWS-PROGRAM]
 set -euo pipefail
 build=$1
 id=$2
+windows_dir=$3
+windows_program=${4:-}
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -31,6 +34,9 @@ expected=(
 for size in "${sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png")
 done
+if [ -n "$windows_program" ]; then
+  expected+=("usr/$windows_dir/launcher.exe")
+fi
 
 actual=$(cd "$root" && find . -mindepth 1 ! -type d -printf '%P\n' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
@@ -42,6 +48,10 @@ fi
 for program in launcher launcher-check; do
   [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
 done
+if [ -n "$windows_program" ] && [ -e "$root/usr/$windows_dir/launcher.exe" ]; then
+  cmp -s "$windows_program" "$root/usr/$windows_dir/launcher.exe" ||
+    fail "usr/$windows_dir/launcher.exe is not $windows_program"
+fi
 "$root/usr/bin/launcher-check" --help | grep -q '^Usage: launcher-check' ||
   fail "the installed launcher-check does not run"
 
