@@ -1,12 +1,18 @@
-# make run   - install what is missing, build, start the launcher on the demo disc (ARGS=edit for edit mode)
+# make run   - install what is missing, build the launcher alone, start it on the demo disc (ARGS=edit
+#              for edit mode)
 # make test  - install what is missing, build, run every test; then the same tests (less the
 #              end-to-end ones) and a short run of each fuzz harness under the sanitizers
 # make bench - build and run the benchmarks
 # make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness)
+# make package - the Debian package build/disc-launcher_<version>_<arch>.deb from a Release build of
+#                the installed programs; WINDOWS_PROGRAM=build/windows/launcher.exe puts the
+#                Windows program in as well
+# make screenshots - the README's pictures in docs/, taken from the demo disc under Xvfb
 
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
+WINDOWS_PROGRAM ?=
 
 .PHONY: deps configure build run test test-asan bench fuzz clean
 
@@ -19,7 +25,8 @@ configure: deps
 build: configure
 	@cmake --build --preset dev -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build --preset dev -j $(JOBS) --target launcher
 	cd examples/demo-disc && ../../build/dev/app/launcher $(ARGS)
 
 test: build
@@ -39,6 +46,16 @@ fuzz: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	bash tests/fuzz/run $(FUZZ_SECONDS)
+
+.PHONY: package screenshots
+package: deps
+	@cmake --preset package -DLAUNCHER_WINDOWS_PROGRAM=$(abspath $(WINDOWS_PROGRAM)) >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack
+
+screenshots: configure
+	@cmake --build --preset dev -j $(JOBS) --target launcher
+	bash scripts/make-screenshots build/dev/app/launcher docs
 
 clean:
 	rm -rf build
