@@ -11,10 +11,9 @@ FileDialogResponder& Responder()
     return responder;
 }
 
-// "JPEG-Files|*.jpg;*.jpeg|All Files (*.*)|*.*" as Qt name filters. The shown text keeps its
-// own wording (the dialog hides the pattern part); "*.*" means every file, also files without
-// an extension.
-QStringList NameFilters(const QString& filter)
+}  // namespace
+
+QStringList FileDialogNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList nameFilters;
@@ -29,8 +28,6 @@ QStringList NameFilters(const QString& filter)
     }
     return nameFilters;
 }
-
-}  // namespace
 
 void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }
 
@@ -48,7 +45,7 @@ std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const 
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const QStringList nameFilters = NameFilters(filter);
+    const QStringList nameFilters = FileDialogNameFilters(filter);
     dialog.setNameFilters(nameFilters);
     dialog.selectNameFilter(state.lastFilter.isEmpty() && !nameFilters.isEmpty()
                                 ? nameFilters.first()
