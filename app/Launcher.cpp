@@ -20,7 +20,9 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -429,6 +431,22 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+// Return and the keypad's Enter press the focused button, as Space does: a push button outside a
+// dialog leaves them to its window.
+void TForm1::keyPressEvent(QKeyEvent* e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !e->isAutoRepeat()) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && button->window() == this && button->isVisible() && button->isEnabled()) {
+            e->accept();
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void CheckEditMode(TForm1& form, int argumentCount, const char* const* arguments)
