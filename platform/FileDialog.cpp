@@ -1,7 +1,12 @@
 #include "platform/FileDialog.h"
 
+#include "platform/DiscPath.h"
+
+#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,13 +34,26 @@ QStringList FileDialogNameFilters(const QString& filter)
     return nameFilters;
 }
 
+QString DiscFolderToStartIn(const std::string& discRoot, std::string_view name)
+{
+    const std::string found = FindEntryIgnoringCase(discRoot, name);
+    if (!found.empty()) {
+        const std::string folder = discRoot + "/" + found;
+        struct stat status {};
+        if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            return QFile::decodeName(QByteArray::fromStdString(folder));
+    }
+    return QFile::decodeName(QByteArray::fromStdString(discRoot));
+}
+
 void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }
 
 std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const QString& filter,
-                                    OpenFileDialogState& state)
+                                    OpenFileDialogState& state, const QString& startFolder)
 {
     if (Responder()) {
-        std::optional<QString> chosen = Responder()({owner, title, filter});
+        std::optional<QString> chosen =
+            Responder()({owner, title, filter, startFolder, state.lastFile});
         if (chosen)
             state.lastFile = *chosen;
         return chosen;
@@ -52,6 +70,8 @@ std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const 
                                 : state.lastFilter);
     if (!state.lastFile.isEmpty())
         dialog.selectFile(state.lastFile);
+    else
+        dialog.setDirectory(startFolder);
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -82,6 +82,26 @@ TEST_F(Launch, ButtonsMapOntoMoviesAndCodecs)
     EXPECT_EQ(started[2].file, "codecs\\setup6.exe");
 }
 
+// Space, Return and the keypad's Enter press the focused button.
+TEST_F(Launch, EnterReturnAndSpacePressTheFocusedButton)
+{
+    TForm1& form = Start(CatalogueText({"One", "Two"}, {"Codec"}), true);
+    ShowWindow();
+    form.Button(11)->setFocus();
+    QTest::keyClick(form.Button(11), Qt::Key_Return);
+    QTest::keyClick(form.Button(11), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(form.Button(11), Qt::Key_Space);
+    EXPECT_EQ(started.size(), 3u);
+
+    form.AddButton()->setFocus();
+    QTest::keyClick(form.AddButton(), Qt::Key_Return);
+    EXPECT_EQ(form.Entries.size(), 3u);
+    // A modified Return is no press.
+    form.AddButton()->setFocus();
+    QTest::keyClick(form.AddButton(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(form.Entries.size(), 3u);
+}
+
 TEST_F(Launch, FailuresAreReportedWithTheCommandLineAsTried)
 {
     TForm1& form = Start(CatalogueText({"One"}, {"Codec"}));
