@@ -1,6 +1,10 @@
 # make run   - install what is missing, build, start the launcher on the demo disc (ARGS=edit for edit mode)
 # make test  - install what is missing, build, run every test; then the same tests (less the
-#              end-to-end ones) and a short run of each fuzz harness under the sanitizers
+#              end-to-end ones) and a short run of each fuzz harness under the sanitizers; then
+#              the Windows program's tests under Wine (make test-windows)
+# make windows - build the Windows SDK when it is missing (scripts/build-windows-sdk, once, ~45 min),
+#                then build/windows/launcher.exe and build/windows/launcher-check.exe
+# make test-windows - the Windows program's tests under Wine
 # make bench - build and run the benchmarks
 # make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness)
 
@@ -8,7 +12,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-asan bench fuzz clean
+.PHONY: deps configure build run test test-asan windows test-windows bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -25,12 +29,22 @@ run: build
 test: build
 	ctest --preset dev -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-windows
 
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer: any report fails the test.
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+windows: deps
+	@sdk=$$(bash scripts/build-windows-sdk) && \
+	  LAUNCHER_WINDOWS_SDK=$$sdk cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
+
+# The check tests compare the Windows program's output with the Linux build's.
+test-windows: windows build
+	ctest --preset windows -j $(JOBS)
 
 bench: build
 	bash bench/run
