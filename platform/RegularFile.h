@@ -1,0 +1,9 @@
+#pragma once
+// Opening a picture file for reading, only when it is a regular file: a folder, a pipe or a
+// device put where a cover should be is refused at once instead of hanging or failing later.
+
+#include <QString>
+#include <cstdio>
+
+// The file opened for binary reading, or null.
+FILE* OpenRegularFile(const QString& path);
