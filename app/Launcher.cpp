@@ -1,20 +1,20 @@
-#include "Launcher.h"
+#include "app/Launcher.h"
 
-#include "AtomicFile.h"
-#include "CatalogueFile.h"
-#include "CurrentDir.h"
-#include "DesignColours.h"
-#include "DiscPath.h"
-#include "DiscText.h"
-#include "DiscTextQt.h"
-#include "JpegPicture.h"
-#include "LaunchText.h"
-#include "LinkLabel.h"
-#include "MessageBox.h"
-#include "ShellOpen.h"
-#include "about.h"
-#include "edit.h"
-#include "settings.h"
+#include "catalogue/AtomicFile.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/DiscEncoding.h"
+#include "catalogue/LaunchText.h"
+#include "dialogs/about.h"
+#include "dialogs/edit.h"
+#include "dialogs/settings.h"
+#include "look/DesignColours.h"
+#include "look/LinkLabel.h"
+#include "platform/CurrentDir.h"
+#include "platform/DiscPath.h"
+#include "platform/DiscText.h"
+#include "platform/JpegPicture.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
 #include "ui_Launcher.h"
 
 #include <QCloseEvent>
@@ -29,10 +29,7 @@
 TForm1* Form1 = nullptr;
 
 // The stored pictures live in this library; a static library has to register them itself.
-static void InitResources()
-{
-    Q_INIT_RESOURCE(launcher);
-}
+static void InitResources() { Q_INIT_RESOURCE(launcher); }
 
 namespace {
 
@@ -129,8 +126,9 @@ void TForm1::ConnectHandlers()
         Button(n)->setMouseTracking(true);
         Button(n)->installEventFilter(this);
     }
-    new LinkLabelEvents(ui->Label2, [this] { Label2MouseEnter(); }, [this] { Label2MouseLeave(); },
-                        [this] { Label2Click(); });
+    new LinkLabelEvents(
+        ui->Label2, [this] { Label2MouseEnter(); }, [this] { Label2MouseLeave(); },
+        [this] { Label2Click(); });
     connect(ui->Add, &QPushButton::clicked, this, &TForm1::AddClick);
     connect(ui->Delete, &QPushButton::clicked, this, &TForm1::DeleteClick);
     connect(ui->Init, &QPushButton::clicked, this, &TForm1::InitClick);
@@ -156,9 +154,10 @@ void TForm1::FormDestroy()
 
 void TForm1::LoadCatalogue()
 {
-    ::LoadCatalogue(*this, CatalogueFileName, [this](const std::string& text, const std::string& caption) {
-        ShowMessageBox(this, DiscText(text), DiscText(caption));
-    });
+    ::LoadCatalogue(*this, CatalogueFileName,
+                    [this](const std::string& text, const std::string& caption) {
+                        ShowMessageBox(this, DiscText(text), DiscText(caption));
+                    });
     RefreshMenu(true);
 }
 
@@ -190,7 +189,8 @@ void TForm1::ShowPreview(int index, bool noFocus)
     if (index == Selected)
         return;
     const CEntry& entry = *Entries[index];
-    ui->Memo1->setPlainText(DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    ui->Memo1->setPlainText(
+        DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     JpegPicture picture;
     bool loaded = false;
@@ -217,16 +217,16 @@ void TForm1::ShowPreview(int index, bool noFocus)
 void TForm1::DrawCover(const JpegPicture* cover)
 {
     const QSize area = ui->Image1->size();
-    if (coverCanvas.size() != area)
-        coverCanvas = QImage(area, QImage::Format_RGB32);
-    QPainter painter(&coverCanvas);
+    if (CoverCanvas.size() != area)
+        CoverCanvas = QImage(area, QImage::Format_RGB32);
+    QPainter painter(&CoverCanvas);
     const QRect rect(QPoint(0, 0), area);
     if (cover)
         cover->DrawStretched(painter, rect);
     else
         painter.fillRect(rect, clBlack);
     painter.end();
-    ui->Image1->setPixmap(QPixmap::fromImage(coverCanvas));
+    ui->Image1->setPixmap(QPixmap::fromImage(CoverCanvas));
 }
 
 void TForm1::ShowStatus(const QString& text)
@@ -236,10 +236,7 @@ void TForm1::ShowStatus(const QString& text)
     ui->Label1->resize(text.isEmpty() ? 0 : ui->Label1->sizeHint().width(), 13);
 }
 
-void TForm1::ButtonMouseMove(int index)
-{
-    ShowPreview(index, false);
-}
+void TForm1::ButtonMouseMove(int index) { ShowPreview(index, false); }
 
 void TForm1::RunItem(int index)
 {
@@ -285,7 +282,8 @@ void TForm1::EditEntry(CEntry& entry)
 void TForm1::AddClick()
 {
     if (Entries.size() >= MaxEntries) {
-        ShowMessageBox(this, QStringLiteral("Maximum of 10 Movies reached"), QStringLiteral("Error"));
+        ShowMessageBox(this, QStringLiteral("Maximum of 10 Movies reached"),
+                       QStringLiteral("Error"));
         return;
     }
     Modified = true;
@@ -350,25 +348,13 @@ void TForm1::GenericClick()
     RefreshMenu(false);
 }
 
-void TForm1::ExitClick()
-{
-    close();
-}
+void TForm1::ExitClick() { close(); }
 
-void TForm1::Label2Click()
-{
-    Form4->exec();
-}
+void TForm1::Label2Click() { Form4->exec(); }
 
-void TForm1::Label2MouseEnter()
-{
-    SetTextColour(ui->Label2, clSkyBlue);
-}
+void TForm1::Label2MouseEnter() { SetTextColour(ui->Label2, clSkyBlue); }
 
-void TForm1::Label2MouseLeave()
-{
-    SetTextColour(ui->Label2, clBlue);
-}
+void TForm1::Label2MouseLeave() { SetTextColour(ui->Label2, clBlue); }
 
 void TForm1::FormActivate()
 {
@@ -395,9 +381,9 @@ bool TForm1::FormCloseQuery()
 // The window's first activation sets it up for its mode, once in its life.
 void TForm1::ActivateOnce()
 {
-    if (activated)
+    if (Activated)
         return;
-    activated = true;
+    Activated = true;
     FormActivate();
 }
 
@@ -411,9 +397,9 @@ bool TForm1::event(QEvent* e)
 void TForm1::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (shownBefore)
+    if (ShownBefore)
         return;
-    shownBefore = true;
+    ShownBefore = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect centred(QPoint(0, 0), size());
         centred.moveCenter(screen->geometry().center());

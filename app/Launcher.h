@@ -1,10 +1,11 @@
 #pragma once
 // The main window: the disc's menu in play mode, the author's tool in edit mode.
 
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <QImage>
 #include <QWidget>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -29,10 +30,10 @@ public:
     ~TForm1() override;
 
     // Window state beside the catalogue members inherited from Catalogue.
-    int Selected = -1;        // index of the movie whose preview is drawn; -1: none counts as drawn
-    bool EditMode = false;    // the author's tool
-    bool Modified = false;    // changes not saved yet
-    std::string StartDir;     // the current folder when the window was constructed
+    int Selected = -1;      // index of the movie whose preview is drawn; -1: none counts as drawn
+    bool EditMode = false;  // the author's tool
+    bool Modified = false;  // changes not saved yet
+    std::string StartDir;   // the current folder when the window was constructed
     std::array<QPushButton*, MovieButtonCount> MovieButtons{};  // Button1 .. Button10
 
     // The controls of the design, by their design names.
@@ -43,9 +44,9 @@ public:
     QPushButton* SaveButton() const;
     QPushButton* InitButton() const;
     QPushButton* ExitButton() const;
-    QLabel* CoverArea() const;   // Image1
-    QLabel* StatusLine() const;  // Label1
-    QLabel* AboutLink() const;   // Label2
+    QLabel* CoverArea() const;            // Image1
+    QLabel* StatusLine() const;           // Label1
+    QLabel* AboutLink() const;            // Label2
     QPlainTextEdit* Description() const;  // Memo1
 
     void LoadCatalogue();
@@ -83,9 +84,9 @@ private:
     void DrawCover(const JpegPicture* cover);  // nullptr: black
 
     std::unique_ptr<Ui::TForm1> ui;
-    QImage coverCanvas;   // the cover area's drawing surface, made on the first drawing
-    bool activated = false;
-    bool shownBefore = false;
+    QImage CoverCanvas;  // the cover area's drawing surface, made on the first drawing
+    bool Activated = false;
+    bool ShownBefore = false;
 };
 
 // Sets EditMode: the program was started with the single argument "edit", exactly.

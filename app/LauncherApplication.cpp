@@ -1,6 +1,6 @@
-#include "LauncherApplication.h"
+#include "app/LauncherApplication.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <exception>
 

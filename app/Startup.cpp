@@ -1,12 +1,11 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "Fonts.h"
-#include "Launcher.h"
-#include "LauncherApplication.h"
-#include "about.h"
-#include "edit.h"
-#include "settings.h"
-
+#include "app/Launcher.h"
+#include "app/LauncherApplication.h"
+#include "dialogs/about.h"
+#include "dialogs/edit.h"
+#include "dialogs/settings.h"
+#include "look/Fonts.h"
 
 #include <exception>
 #include <vector>

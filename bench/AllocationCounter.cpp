@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "bench/AllocationCounter.h"
 
 #include <atomic>
 #include <cerrno>
@@ -21,21 +21,25 @@ std::atomic<long long> live{0};
 std::atomic<long long> peak{0};
 std::atomic<long long> start{0};
 
-void Raise(long long now) {
+void Raise(long long now)
+{
     long long high = peak.load(std::memory_order_relaxed);
     while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) {
     }
 }
 
-void* Taken(void* p) {
+void* Taken(void* p)
+{
     if (p != nullptr) {
-        Raise(live.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
+        Raise(live.fetch_add(static_cast<long long>(malloc_usable_size(p)),
+                             std::memory_order_relaxed) +
               static_cast<long long>(malloc_usable_size(p)));
     }
     return p;
 }
 
-void Given(void* p) {
+void Given(void* p)
+{
     if (p != nullptr) {
         live.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
     }
@@ -45,7 +49,8 @@ void Given(void* p) {
 
 namespace allocations {
 
-void StartPeak() {
+void StartPeak()
+{
     const long long now = live.load();
     start.store(now);
     peak.store(now);
@@ -61,14 +66,16 @@ extern "C" {
 
 void* malloc(size_t size) noexcept { return Taken(__libc_malloc(size)); }
 
-void free(void* p) noexcept {
+void free(void* p) noexcept
+{
     Given(p);
     __libc_free(p);
 }
 
 void* calloc(size_t count, size_t size) noexcept { return Taken(__libc_calloc(count, size)); }
 
-void* realloc(void* p, size_t size) noexcept {
+void* realloc(void* p, size_t size) noexcept
+{
     const long long before = p != nullptr ? static_cast<long long>(malloc_usable_size(p)) : 0;
     void* moved = __libc_realloc(p, size);
     if (moved != nullptr) {
@@ -80,11 +87,18 @@ void* realloc(void* p, size_t size) noexcept {
     return moved;
 }
 
-void* memalign(size_t alignment, size_t size) noexcept { return Taken(__libc_memalign(alignment, size)); }
+void* memalign(size_t alignment, size_t size) noexcept
+{
+    return Taken(__libc_memalign(alignment, size));
+}
 
-void* aligned_alloc(size_t alignment, size_t size) noexcept { return Taken(__libc_memalign(alignment, size)); }
+void* aligned_alloc(size_t alignment, size_t size) noexcept
+{
+    return Taken(__libc_memalign(alignment, size));
+}
 
-int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
+int posix_memalign(void** out, size_t alignment, size_t size) noexcept
+{
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) {
         return EINVAL;
     }
@@ -98,6 +112,9 @@ int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
 
 void* valloc(size_t size) noexcept { return Taken(__libc_memalign(4096, size)); }
 
-void* pvalloc(size_t size) noexcept { return Taken(__libc_memalign(4096, (size + 4095) & ~size_t(4095))); }
+void* pvalloc(size_t size) noexcept
+{
+    return Taken(__libc_memalign(4096, (size + 4095) & ~size_t(4095)));
+}
 
 }  // extern "C"

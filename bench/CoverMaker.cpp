@@ -1,11 +1,11 @@
-#include "CoverMaker.h"
+#include "bench/CoverMaker.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include <jpeglib.h>
@@ -16,36 +16,41 @@ namespace {
 class Grain {
 public:
     // Roughly bell-shaped values in -amplitude .. amplitude.
-    int Next(int amplitude) {
+    int Next(int amplitude)
+    {
         const int a = int(Step() % 256), b = int(Step() % 256);
         return (a + b - 255) * amplitude / 255;
     }
 
 private:
-    std::uint32_t Step() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
+    std::uint32_t Step()
+    {
+        State ^= State << 13;
+        State ^= State >> 17;
+        State ^= State << 5;
+        return State;
     }
-    std::uint32_t state_ = 2463534242u;
+    std::uint32_t State = 2463534242u;
 };
 
 // A sum of slow waves along one axis, as light falls off across a scene.
-std::vector<float> Waves(int length, float phase, float scale) {
+std::vector<float> Waves(int length, float phase, float scale)
+{
     std::vector<float> v(static_cast<size_t>(length));
     const float n = float(std::max(length, 1));
     for (int i = 0; i < length; ++i) {
         const float t = float(i) / n;
-        v[size_t(i)] = scale * (40.f * std::sin(6.3f * t + phase) + 18.f * std::sin(23.f * t + 2.f * phase) +
-                                9.f * std::sin(71.f * t + 3.f * phase));
+        v[size_t(i)] =
+            scale * (40.f * std::sin(6.3f * t + phase) + 18.f * std::sin(23.f * t + 2.f * phase) +
+                     9.f * std::sin(71.f * t + 3.f * phase));
     }
     return v;
 }
 
 }  // namespace
 
-bool MakeCover(const QString& path, QSize size, bool progressive, int quality) {
+bool MakeCover(const QString& path, QSize size, bool progressive, int quality)
+{
     FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (file == nullptr) {
         return false;
@@ -67,8 +72,10 @@ bool MakeCover(const QString& path, QSize size, bool progressive, int quality) {
     jpeg_start_compress(&cinfo, TRUE);
 
     const int w = size.width(), h = size.height();
-    const std::vector<float> across[3] = {Waves(w, 0.3f, 1.f), Waves(w, 1.7f, 0.8f), Waves(w, 2.9f, 0.6f)};
-    const std::vector<float> down[3] = {Waves(h, 2.1f, 0.9f), Waves(h, 0.5f, 1.f), Waves(h, 4.0f, 0.7f)};
+    const std::vector<float> across[3] = {Waves(w, 0.3f, 1.f), Waves(w, 1.7f, 0.8f),
+                                          Waves(w, 2.9f, 0.6f)};
+    const std::vector<float> down[3] = {Waves(h, 2.1f, 0.9f), Waves(h, 0.5f, 1.f),
+                                        Waves(h, 4.0f, 0.7f)};
     // Soft shapes: a coarse checker of rounded blobs that no single axis explains.
     std::vector<float> blobX(static_cast<size_t>(w)), blobY(static_cast<size_t>(h));
     for (int x = 0; x < w; ++x) {

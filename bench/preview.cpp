@@ -5,9 +5,9 @@
 // Each benchmark also reports peak_MiB: the most heap the process held above its level before one
 // call, during that call (see AllocationCounter.h), after one warm-up call.
 
-#include "AllocationCounter.h"
-#include "CoverMaker.h"
-#include "JpegPicture.h"
+#include "bench/AllocationCounter.h"
+#include "bench/CoverMaker.h"
+#include "platform/JpegPicture.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,19 +15,18 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
 namespace {
 
-const QSize kCoverArea(349, 497);
+const QSize CoverArea(349, 497);
 
 struct Cover {
     std::string name;
@@ -36,17 +35,16 @@ struct Cover {
 };
 
 // Camera-shaped portrait pictures from a web-sized cover up to a full-frame camera's.
-const std::vector<Cover> kCovers = {
-    {"baseline_0.5MP", {600, 834}, false},
-    {"baseline_3MP", {1500, 2000}, false},
-    {"baseline_12MP", {3000, 4000}, false},
-    {"baseline_24MP", {4000, 6000}, false},
+const std::vector<Cover> Covers = {
+    {"baseline_0.5MP", {600, 834}, false},    {"baseline_3MP", {1500, 2000}, false},
+    {"baseline_12MP", {3000, 4000}, false},   {"baseline_24MP", {4000, 6000}, false},
     {"progressive_12MP", {3000, 4000}, true},
 };
 
 // The floor: what any preview that reads this file has to spend. Same source manager, same
 // output layout, same scale rule as the path, and nothing after the decode.
-QSize DecodeOnly(const QByteArray& path, QSize atLeast) {
+QSize DecodeOnly(const QByteArray& path, QSize atLeast)
+{
     FILE* file = std::fopen(path.constData(), "rb");
     if (file == nullptr) {
         std::abort();
@@ -62,16 +60,17 @@ QSize DecodeOnly(const QByteArray& path, QSize atLeast) {
     for (unsigned int m = 1; m <= 8; ++m) {
         cinfo.scale_num = m;
         jpeg_calc_output_dimensions(&cinfo);
-        if (cinfo.output_width >= unsigned(atLeast.width()) && cinfo.output_height >= unsigned(atLeast.height())) {
+        if (cinfo.output_width >= unsigned(atLeast.width()) &&
+            cinfo.output_height >= unsigned(atLeast.height())) {
             break;
         }
     }
     jpeg_start_decompress(&cinfo);
-    constexpr int kRows = 16;
-    JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                 cinfo.output_width * 4, kRows);
+    constexpr int Rows = 16;
+    JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                 JPOOL_IMAGE, cinfo.output_width * 4, Rows);
     while (cinfo.output_scanline < cinfo.output_height) {
-        jpeg_read_scanlines(&cinfo, rows, kRows);
+        jpeg_read_scanlines(&cinfo, rows, Rows);
     }
     const QSize decoded(int(cinfo.output_width), int(cinfo.output_height));
     jpeg_finish_decompress(&cinfo);
@@ -81,7 +80,8 @@ QSize DecodeOnly(const QByteArray& path, QSize atLeast) {
 }
 
 // What the window does when the pointer reaches another movie button.
-void Preview(const QString& path, QImage& area) {
+void Preview(const QString& path, QImage& area)
+{
     JpegPicture picture;
     if (!picture.Load(path, area.size())) {
         std::abort();
@@ -90,23 +90,27 @@ void Preview(const QString& path, QImage& area) {
     picture.DrawStretched(painter, area.rect());
 }
 
-void Naive(const QString& path, QImage& area) {
+void Naive(const QString& path, QImage& area)
+{
     const QImage full(path);
     if (full.isNull()) {
         std::abort();
     }
     QPainter painter(&area);
-    painter.drawImage(0, 0, full.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    painter.drawImage(0, 0,
+                      full.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-double PeakMiB(const std::function<void()>& call) {
+double PeakMiB(const std::function<void()>& call)
+{
     call();  // warm-up: first-use allocations (plugins, thread pool) are not the call's
     allocations::StartPeak();
     call();
     return double(allocations::PeakExtraBytes()) / (1024.0 * 1024.0);
 }
 
-void Measure(benchmark::State& state, const std::function<void()>& call, const QString& path) {
+void Measure(benchmark::State& state, const std::function<void()>& call, const QString& path)
+{
     const double peak = PeakMiB(call);
     for (auto _ : state) {
         call();
@@ -115,32 +119,40 @@ void Measure(benchmark::State& state, const std::function<void()>& call, const Q
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
-void Register(const Cover& cover, const QString& path) {
+void Register(const Cover& cover, const QString& path)
+{
     const QByteArray native = QFile::encodeName(path);
     // The comparison is only fair if the floor decodes to the size the path decodes to.
     JpegPicture check;
-    if (!check.Load(path, kCoverArea) || DecodeOnly(native, kCoverArea) != check.Image().size()) {
+    if (!check.Load(path, CoverArea) || DecodeOnly(native, CoverArea) != check.Image().size()) {
         std::fprintf(stderr, "floor and path disagree on %s\n", cover.name.c_str());
         std::exit(1);
     }
     const auto configure = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        b->Unit(benchmark::Millisecond)->UseRealTime()->MeasureProcessCPUTime();
     };
-    configure(benchmark::RegisterBenchmark((cover.name + "/floor").c_str(), [=](benchmark::State& state) {
-        Measure(state, [&] { benchmark::DoNotOptimize(DecodeOnly(native, kCoverArea)); }, path);
-    }));
-    configure(benchmark::RegisterBenchmark((cover.name + "/path").c_str(), [=](benchmark::State& state) {
-        QImage area(kCoverArea, QImage::Format_RGB32);
-        Measure(state, [&] { Preview(path, area); }, path);
-    }));
-    configure(benchmark::RegisterBenchmark((cover.name + "/naive").c_str(), [=](benchmark::State& state) {
-        QImage area(kCoverArea, QImage::Format_RGB32);
-        Measure(state, [&] { Naive(path, area); }, path);
-    }));
+    configure(
+        benchmark::RegisterBenchmark((cover.name + "/floor").c_str(), [=](benchmark::State& state) {
+            Measure(
+                state, [&] { benchmark::DoNotOptimize(DecodeOnly(native, CoverArea)); }, path);
+        }));
+    configure(
+        benchmark::RegisterBenchmark((cover.name + "/path").c_str(), [=](benchmark::State& state) {
+            QImage area(CoverArea, QImage::Format_RGB32);
+            Measure(
+                state, [&] { Preview(path, area); }, path);
+        }));
+    configure(
+        benchmark::RegisterBenchmark((cover.name + "/naive").c_str(), [=](benchmark::State& state) {
+            QImage area(CoverArea, QImage::Format_RGB32);
+            Measure(
+                state, [&] { Naive(path, area); }, path);
+        }));
 }
 
 // The memory figures mean something only if Qt's and libjpeg's allocations reach the counter.
-void CheckCounterSeesLibraries() {
+void CheckCounterSeesLibraries()
+{
     allocations::StartPeak();
     {
         const QImage probe(1000, 1000, QImage::Format_RGB32);
@@ -154,7 +166,8 @@ void CheckCounterSeesLibraries() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -163,7 +176,7 @@ int main(int argc, char** argv) {
     CheckCounterSeesLibraries();
 
     QTemporaryDir dir;
-    for (const Cover& cover : kCovers) {
+    for (const Cover& cover : Covers) {
         const QString path = dir.filePath(QString::fromStdString(cover.name) + ".jpg");
         if (!MakeCover(path, cover.size, cover.progressive)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

@@ -1,11 +1,10 @@
 // The launcher's own start-up, ended at the first paint of the main window: what a user waits for
 // before the menu appears.
 
-#include "Launcher.h"
-#include "QuitAfterFirstPaint.h"
-#include "LauncherApplication.h"
-#include "Startup.h"
-
+#include "app/Launcher.h"
+#include "app/LauncherApplication.h"
+#include "app/Startup.h"
+#include "bench/QuitAfterFirstPaint.h"
 
 int main(int argc, char** argv)
 {

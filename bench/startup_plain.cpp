@@ -1,7 +1,7 @@
 // A plain window with the main window's controls and nothing else: no pictures, no catalogue, no
 // cover, no dialogs. The launcher's start-up is measured against it to see what its own work costs.
 
-#include "QuitAfterFirstPaint.h"
+#include "bench/QuitAfterFirstPaint.h"
 #include "ui_Launcher.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "catalogue/AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -11,18 +11,12 @@
 
 namespace {
 
-int OpenFile(const char* path, int flags, mode_t mode)
-{
-    return ::open(path, flags, mode);
-}
+int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
 constexpr FileReplaceCalls RealCalls{OpenFile, ::fchmod, ::write, ::fsync, ::close, ::rename};
 FileReplaceCalls calls = RealCalls;
 
-std::error_code LastError()
-{
-    return std::error_code(errno, std::generic_category());
-}
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
 std::string ParentFolder(const std::string& path)
 {
@@ -44,7 +38,8 @@ std::error_code FollowLinks(std::string& path)
         const std::filesystem::path target = std::filesystem::read_symlink(path, error);
         if (error)
             return error;
-        path = target.is_absolute() ? target.string() : (std::filesystem::path(ParentFolder(path)) / target).string();
+        path = target.is_absolute() ? target.string()
+                                    : (std::filesystem::path(ParentFolder(path)) / target).string();
     }
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
@@ -69,9 +64,9 @@ std::string TemporaryName(const std::string& target, int attempt)
     static std::atomic<unsigned> counter{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     const std::filesystem::path path(target);
-    return (std::filesystem::path(ParentFolder(target))
-            / ("." + path.filename().string() + "." + std::to_string(getpid()) + "-"
-               + std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp"))
+    return (std::filesystem::path(ParentFolder(target)) /
+            ("." + path.filename().string() + "." + std::to_string(getpid()) + "-" +
+             std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp"))
         .string();
 }
 
@@ -79,19 +74,19 @@ class TemporaryFile {
 public:
     ~TemporaryFile()
     {
-        if (fd_ >= 0)
-            close(fd_);
-        if (!name_.empty())
-            unlink(name_.c_str());
+        if (Descriptor >= 0)
+            close(Descriptor);
+        if (!FileName.empty())
+            unlink(FileName.c_str());
     }
 
     std::error_code Create(const std::string& target, mode_t mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName(target, attempt);
-            fd_ = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd_ >= 0) {
-                name_ = name;
+            Descriptor = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (Descriptor >= 0) {
+                FileName = name;
                 return {};
             }
             if (errno != EEXIST)
@@ -100,26 +95,26 @@ public:
         return std::make_error_code(std::errc::file_exists);
     }
 
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return Descriptor; }
 
     std::error_code Close()
     {
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = Descriptor;
+        Descriptor = -1;
         return calls.Close(fd) == 0 ? std::error_code() : LastError();
     }
 
     std::error_code RenameOver(const std::string& target)
     {
-        if (calls.Rename(name_.c_str(), target.c_str()) != 0)
+        if (calls.Rename(FileName.c_str(), target.c_str()) != 0)
             return LastError();
-        name_.clear();
+        FileName.clear();
         return {};
     }
 
 private:
-    int fd_ = -1;
-    std::string name_;
+    int Descriptor = -1;
+    std::string FileName;
 };
 
 void SyncFolder(const std::string& folder)
@@ -131,7 +126,7 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-} // namespace
+}  // namespace
 
 FileContents ReadWholeFile(const std::string& path)
 {
@@ -147,8 +142,9 @@ FileContents ReadWholeFile(const std::string& path)
     contents.exists = true;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        contents.error = S_ISDIR(status.st_mode) ? std::make_error_code(std::errc::is_a_directory)
-                                                  : std::make_error_code(std::errc::invalid_argument);
+        contents.error = S_ISDIR(status.st_mode)
+                             ? std::make_error_code(std::errc::is_a_directory)
+                             : std::make_error_code(std::errc::invalid_argument);
         close(fd);
         return contents;
     }
@@ -215,10 +211,7 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
     return {};
 }
 
-FileReplaceCalls RealFileReplaceCalls()
-{
-    return RealCalls;
-}
+FileReplaceCalls RealFileReplaceCalls() { return RealCalls; }
 
 FileReplaceCalls SetFileReplaceCallsForTesting(const FileReplaceCalls& replacement)
 {

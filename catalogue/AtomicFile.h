@@ -9,7 +9,7 @@
 #include <sys/types.h>
 
 struct FileContents {
-    bool exists = false;    // false when there is no file at the path (nothing else went wrong)
+    bool exists = false;  // false when there is no file at the path (nothing else went wrong)
     std::string bytes;
     std::error_code error;  // set when the file could not be read although it may exist
 };

@@ -4,7 +4,6 @@
 // the medium. Errors become the errno values, and so the texts, of the other systems.
 
 #include "catalogue/AtomicFile.h"
-
 #include "catalogue/WidePath.h"
 
 #include <atomic>
@@ -21,32 +20,32 @@ namespace {
 int ErrnoOf(DWORD error)
 {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_PATHNAME:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return EEXIST;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
-    case ERROR_DIRECTORY:
-        return ENOTDIR;
-    case ERROR_INVALID_NAME:
-        return EINVAL;
-    default:
-        return EIO;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_PATHNAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_INVALID_NAME:
+            return EINVAL;
+        default:
+            return EIO;
     }
 }
 
@@ -57,32 +56,28 @@ int Failed()
     return -1;
 }
 
-std::error_code LastError()
-{
-    return std::error_code(errno, std::generic_category());
-}
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
 std::error_code WindowsError(DWORD error)
 {
     return std::error_code(ErrnoOf(error), std::generic_category());
 }
 
-HANDLE HandleOf(int fd)
-{
-    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 int OpenFile(const char* path, int flags, mode_t)
 {
-    const DWORD access = (flags & O_RDWR) ? GENERIC_READ | GENERIC_WRITE
+    const DWORD access = (flags & O_RDWR)     ? GENERIC_READ | GENERIC_WRITE
                          : (flags & O_WRONLY) ? GENERIC_WRITE
                                               : GENERIC_READ;
-    const DWORD disposition = (flags & O_CREAT) ? ((flags & O_EXCL) ? CREATE_NEW : OPEN_ALWAYS) : OPEN_EXISTING;
-    const HANDLE handle = CreateFileW(WidePath(path).c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD disposition =
+        (flags & O_CREAT) ? ((flags & O_EXCL) ? CREATE_NEW : OPEN_ALWAYS) : OPEN_EXISTING;
+    const HANDLE handle = CreateFileW(WidePath(path).c_str(), access, FILE_SHARE_READ, nullptr,
+                                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return Failed();
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | (flags & (O_WRONLY | O_RDWR)));
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                   _O_BINARY | (flags & (O_WRONLY | O_RDWR)));
     if (fd < 0) {
         CloseHandle(handle);
         errno = EMFILE;
@@ -92,10 +87,7 @@ int OpenFile(const char* path, int flags, mode_t)
 
 // Windows keeps no permission bits on an open file: the file's attributes are carried over by
 // name before the final move (KeepAttributes), so the replacement never calls this.
-int NoPermissionBits(int, mode_t)
-{
-    return 0;
-}
+int NoPermissionBits(int, mode_t) { return 0; }
 
 ssize_t WriteFileBytes(int fd, const void* bytes, size_t count)
 {
@@ -106,15 +98,9 @@ ssize_t WriteFileBytes(int fd, const void* bytes, size_t count)
     return static_cast<ssize_t>(written);
 }
 
-int FlushFile(int fd)
-{
-    return FlushFileBuffers(HandleOf(fd)) ? 0 : Failed();
-}
+int FlushFile(int fd) { return FlushFileBuffers(HandleOf(fd)) ? 0 : Failed(); }
 
-int CloseFile(int fd)
-{
-    return _close(fd);
-}
+int CloseFile(int fd) { return _close(fd); }
 
 int MoveOver(const char* from, const char* to)
 {
@@ -124,7 +110,8 @@ int MoveOver(const char* from, const char* to)
                : Failed();
 }
 
-constexpr FileReplaceCalls RealCalls{OpenFile, NoPermissionBits, WriteFileBytes, FlushFile, CloseFile, MoveOver};
+constexpr FileReplaceCalls RealCalls{OpenFile,  NoPermissionBits, WriteFileBytes,
+                                     FlushFile, CloseFile,        MoveOver};
 FileReplaceCalls calls = RealCalls;
 
 std::string ParentFolder(const std::string& path)
@@ -139,12 +126,12 @@ bool OnReadOnlyVolume(const std::string& path)
 {
     wchar_t full[MAX_PATH * 4];
     wchar_t volume[MAX_PATH * 4];
-    if (GetFullPathNameW(WidePath(path).c_str(), std::size(full), full, nullptr) == 0
-        || !GetVolumePathNameW(full, volume, std::size(volume)))
+    if (GetFullPathNameW(WidePath(path).c_str(), std::size(full), full, nullptr) == 0 ||
+        !GetVolumePathNameW(full, volume, std::size(volume)))
         return false;
     DWORD flags = 0;
-    return GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)
-           && (flags & FILE_READ_ONLY_VOLUME) != 0;
+    return GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+           (flags & FILE_READ_ONLY_VOLUME) != 0;
 }
 
 std::error_code WriteAll(int fd, std::string_view bytes)
@@ -164,8 +151,9 @@ std::string TemporaryName(const std::string& target, int attempt)
     static std::atomic<unsigned> counter{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     const std::filesystem::path path(target);
-    return ParentFolder(target) + "\\." + path.filename().string() + "." + std::to_string(GetCurrentProcessId())
-           + "-" + std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp";
+    return ParentFolder(target) + "\\." + path.filename().string() + "." +
+           std::to_string(GetCurrentProcessId()) + "-" + std::to_string((now + attempt) % 1000000) +
+           "-" + std::to_string(counter++) + ".tmp";
 }
 
 class TemporaryFile {
@@ -205,8 +193,8 @@ public:
     // The old file's hidden, system and archive marks go to its replacement.
     void KeepAttributes(DWORD old)
     {
-        const DWORD kept = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
-                                  | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        const DWORD kept = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         if (kept != 0)
             SetFileAttributesW(WidePath(name_).c_str(), kept);
     }
@@ -224,7 +212,7 @@ private:
     std::string name_;
 };
 
-} // namespace
+}  // namespace
 
 FileContents ReadWholeFile(const std::string& path)
 {
@@ -242,8 +230,9 @@ FileContents ReadWholeFile(const std::string& path)
         contents.error = std::make_error_code(std::errc::is_a_directory);
         return contents;
     }
-    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         contents.error = WindowsError(GetLastError());
         return contents;
@@ -300,10 +289,7 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
     return temporary.RenameOver(path);
 }
 
-FileReplaceCalls RealFileReplaceCalls()
-{
-    return RealCalls;
-}
+FileReplaceCalls RealFileReplaceCalls() { return RealCalls; }
 
 FileReplaceCalls SetFileReplaceCallsForTesting(const FileReplaceCalls& replacement)
 {

@@ -37,8 +37,8 @@ inline constexpr std::size_t MaxCodecs = 7;
 // The catalogue members of the main window. The window derives from this, so the members keep
 // their short names there (Entries, Codecs, Command, Params).
 struct Catalogue {
-    EntryList Entries;  // menu order, at most MaxEntries
-    CodecList Codecs;   // button order, at most MaxCodecs
+    EntryList Entries;    // menu order, at most MaxEntries
+    CodecList Codecs;     // button order, at most MaxCodecs
     std::string Command;  // the player program
     std::string Params;   // the player's parameter template, "%s" standing for the movie
 };

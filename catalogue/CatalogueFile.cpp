@@ -1,9 +1,9 @@
-#include "CatalogueFile.h"
+#include "catalogue/CatalogueFile.h"
 
-#include "AtomicFile.h"
-#include "DescriptionText.h"
-#include "DiscText.h"
-#include "ProfileFile.h"
+#include "catalogue/AtomicFile.h"
+#include "catalogue/DescriptionText.h"
+#include "catalogue/DiscEncoding.h"
+#include "catalogue/ProfileFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -89,7 +89,8 @@ std::vector<Write> WritesInOrder(const Catalogue& catalogue)
 {
     std::vector<Write> writes;
     const std::string global(Global);
-    writes.push_back({global, "Entries", std::to_string(catalogue.Entries.size()), "the number of movies", ""});
+    writes.push_back(
+        {global, "Entries", std::to_string(catalogue.Entries.size()), "the number of movies", ""});
     writes.push_back({global, "Command", catalogue.Command, "the player program", ""});
     writes.push_back({global, "Params", catalogue.Params, "the player's parameter template", ""});
     for (std::size_t i = 0; i < catalogue.Entries.size(); ++i) {
@@ -99,7 +100,8 @@ std::vector<Write> WritesInOrder(const Catalogue& catalogue)
         writes.push_back({section, "Title", entry.Title, movie, "title"});
         writes.push_back({section, "JPG", entry.Picture, movie, "picture file name"});
         writes.push_back({section, "Video", entry.Video, movie, "video file name"});
-        writes.push_back({section, "Description", EscapeDescription(entry.Description), movie, "description"});
+        writes.push_back(
+            {section, "Description", EscapeDescription(entry.Description), movie, "description"});
     }
     return writes;
 }
@@ -110,23 +112,22 @@ std::optional<std::string> RefusalOf(const Write& write, const ProfileFile& file
     const std::string subject = write.field.empty() ? "it" : "its " + write.field;
     std::string problem;
     if (!ProfileFile::IsStorableValue(write.value)) {
-        problem = subject + " holds a line break or a zero byte, which the catalogue file cannot hold";
-    } else if (const std::size_t length = file.StoredLength(write.value); length > ProfileFile::MaxValueLength) {
-        problem = subject + " takes " + std::to_string(length)
-            + " bytes in the catalogue file, more than the " + std::to_string(ProfileFile::MaxValueLength)
-            + " that can be read back";
+        problem =
+            subject + " holds a line break or a zero byte, which the catalogue file cannot hold";
+    } else if (const std::size_t length = file.StoredLength(write.value);
+               length > ProfileFile::MaxValueLength) {
+        problem = subject + " takes " + std::to_string(length) +
+                  " bytes in the catalogue file, more than the " +
+                  std::to_string(ProfileFile::MaxValueLength) + " that can be read back";
     } else {
         return std::nullopt;
     }
     return "Cannot save " + write.owner + ": " + problem + ". Nothing was saved.";
 }
 
-SaveResult Failure(std::string reason)
-{
-    return SaveResult{false, std::move(reason)};
-}
+SaveResult Failure(std::string reason) { return SaveResult{false, std::move(reason)}; }
 
-} // namespace
+}  // namespace
 
 void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMessageFn& showMessage)
 {

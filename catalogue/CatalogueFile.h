@@ -1,7 +1,7 @@
 #pragma once
 // Reading the catalogue file into the model and writing the model back.
 
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <functional>
 #include <string>

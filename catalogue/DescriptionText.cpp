@@ -1,4 +1,4 @@
-#include "DescriptionText.h"
+#include "catalogue/DescriptionText.h"
 
 std::string EscapeDescription(std::string_view text)
 {
@@ -6,16 +6,16 @@ std::string EscapeDescription(std::string_view text)
     stored.reserve(text.size() + text.size() / 8);
     for (char byte : text) {
         switch (byte) {
-        case '\r':
-            break;
-        case '\n':
-            stored += "\\n";
-            break;
-        case '\\':
-            stored += "\\\\";
-            break;
-        default:
-            stored.push_back(byte);
+            case '\r':
+                break;
+            case '\n':
+                stored += "\\n";
+                break;
+            case '\\':
+                stored += "\\\\";
+                break;
+            default:
+                stored.push_back(byte);
         }
     }
     return stored;

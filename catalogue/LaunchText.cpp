@@ -1,13 +1,10 @@
-#include "LaunchText.h"
+#include "catalogue/LaunchText.h"
 
-#include "DiscText.h"
+#include "catalogue/DiscEncoding.h"
 
 namespace {
 
-bool IsUtf8Continuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
+bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The platform's formatter stops after FormattedTextLimit bytes. A text that is UTF-8 is cut
 // before the character that would not fit whole, so that it stays UTF-8 and shows as written.
@@ -24,7 +21,7 @@ std::string CutFormatted(std::string text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatParams(std::string_view paramTemplate, std::string_view path)
 {

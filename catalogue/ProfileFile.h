@@ -36,7 +36,8 @@ public:
 
     // The value of the key, or defaultValue without its trailing spaces when the section or the
     // key is missing. A key present with an empty value gives empty text.
-    std::string Get(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    std::string Get(std::string_view section, std::string_view key,
+                    std::string_view defaultValue) const;
 
     // Makes Get(section, key) give value, changing as little of the file as it can:
     // - a key that already reads as value is left alone;
@@ -81,6 +82,6 @@ private:
     std::string NewLineEnd() const;
     void InsertLine(std::size_t position, std::string text);
 
-    std::vector<Line> lines_;
-    bool utf16_ = false;
+    std::vector<Line> Lines;
+    bool Utf16 = false;
 };

@@ -1,13 +1,10 @@
-#include "Unicode.h"
+#include "catalogue/Unicode.h"
 
 namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 
-bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 void AppendUtf16Le(std::string& out, char32_t unit)
 {
@@ -15,7 +12,7 @@ void AppendUtf16Le(std::string& out, char32_t unit)
     out.push_back(static_cast<char>((unit >> 8) & 0xFF));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<char32_t> NextUtf8CodePoint(std::string_view bytes, std::size_t& pos)
 {
@@ -45,7 +42,8 @@ std::optional<char32_t> NextUtf8CodePoint(std::string_view bytes, std::size_t& p
             return std::nullopt;
         codePoint = (codePoint << 6) | (byte & 0x3F);
     }
-    if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    if (codePoint < smallest || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         return std::nullopt;
     pos += length;
     return codePoint;
@@ -76,8 +74,8 @@ std::string Utf16LeToUtf8(std::string_view utf16)
     out.reserve(utf16.size());
     const std::size_t units = utf16.size() / 2;
     auto unitAt = [&](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(utf16[2 * i]))
-            | static_cast<char32_t>(static_cast<unsigned char>(utf16[2 * i + 1])) << 8;
+        return static_cast<char32_t>(static_cast<unsigned char>(utf16[2 * i])) |
+               static_cast<char32_t>(static_cast<unsigned char>(utf16[2 * i + 1])) << 8;
     };
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t unit = unitAt(i);

@@ -1,6 +1,6 @@
-#include "FieldText.h"
+#include "dialogs/FieldText.h"
 
-#include "DiscTextQt.h"
+#include "platform/DiscText.h"
 
 #include <QLineEdit>
 
@@ -10,8 +10,8 @@ QString NameAfterLastSeparator(const QString& path)
 {
     // The whole path is searched, however long: a name behind a cut-off path would be a name
     // that does not exist.
-    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('\\')),
-                                         path.lastIndexOf(QLatin1Char('/')));
+    const qsizetype separator =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return path.mid(separator + 1);
 }
 

@@ -2,6 +2,7 @@
 // Texts that the editors put into their fields or take out of them.
 
 #include <QString>
+
 #include <string>
 
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "ModalForm.h"
+#include "dialogs/ModalForm.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -35,20 +35,20 @@ void ModalForm::CentreOnScreen()
 void ModalForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (auto* button = qobject_cast<QPushButton*>(focusWidget());
-                button && button->isEnabled())
-                button->click();
-        }
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+        case Qt::Key_Escape:
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+                    button && button->isEnabled())
+                    button->click();
+            }
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }
 

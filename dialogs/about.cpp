@@ -1,8 +1,8 @@
-#include "about.h"
+#include "dialogs/about.h"
 
-#include "DesignColours.h"
-#include "LinkLabel.h"
-#include "ShellOpen.h"
+#include "look/DesignColours.h"
+#include "look/LinkLabel.h"
+#include "platform/ShellOpen.h"
 #include "ui_about.h"
 
 #ifndef LAUNCHER_HOME_PAGE_ORIGIN
@@ -32,8 +32,9 @@ TForm4::TForm4(QWidget* owner) : ModalForm(owner), ui(std::make_unique<Ui::TForm
     UseFormLook();
 
     SetTextColour(ui->Label2, clBlue);
-    new LinkLabelEvents(ui->Label2, [this] { Label2MouseEnter(); }, [this] { Label2MouseLeave(); },
-                        [this] { Label2Click(); });
+    new LinkLabelEvents(
+        ui->Label2, [this] { Label2MouseEnter(); }, [this] { Label2MouseLeave(); },
+        [this] { Label2Click(); });
     move(DesignPlace);
 }
 
@@ -45,12 +46,6 @@ void TForm4::Label2Click()
     ShellOpen(HomePageAddress, "");
 }
 
-void TForm4::Label2MouseEnter()
-{
-    SetTextColour(ui->Label2, clSkyBlue);
-}
+void TForm4::Label2MouseEnter() { SetTextColour(ui->Label2, clSkyBlue); }
 
-void TForm4::Label2MouseLeave()
-{
-    SetTextColour(ui->Label2, clBlue);
-}
+void TForm4::Label2MouseLeave() { SetTextColour(ui->Label2, clBlue); }

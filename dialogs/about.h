@@ -1,7 +1,7 @@
 #pragma once
 // The about box: the program's name and version, two credit lines and a link to the home page.
 
-#include "ModalForm.h"
+#include "dialogs/ModalForm.h"
 
 #include <memory>
 

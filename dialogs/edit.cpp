@@ -1,9 +1,9 @@
-#include "edit.h"
+#include "dialogs/edit.h"
 
-#include "Catalogue.h"
-#include "CurrentDir.h"
-#include "DiscTextQt.h"
-#include "FieldText.h"
+#include "catalogue/Catalogue.h"
+#include "dialogs/FieldText.h"
+#include "platform/CurrentDir.h"
+#include "platform/DiscText.h"
 #include "ui_edit.h"
 
 TForm2* Form2 = nullptr;
@@ -65,20 +65,11 @@ std::string TForm2::DescriptionBytes() const
     return DiscBytes(CrLfLines(shown), EditedEntry->Description);
 }
 
-void TForm2::Button2Click()
-{
-    reject();
-}
+void TForm2::Button2Click() { reject(); }
 
-void TForm2::Button3Click()
-{
-    PickFileName(ui->Edit2, PictureTitle, PictureFilter, OpenDialog1);
-}
+void TForm2::Button3Click() { PickFileName(ui->Edit2, PictureTitle, PictureFilter, OpenDialog1); }
 
-void TForm2::Button4Click()
-{
-    PickFileName(ui->Edit3, QString(), VideoFilter, OpenDialog2);
-}
+void TForm2::Button4Click() { PickFileName(ui->Edit3, QString(), VideoFilter, OpenDialog2); }
 
 void TForm2::PickFileName(QLineEdit* receiver, const QString& title, const QString& filter,
                           OpenFileDialogState& dialog)

@@ -1,10 +1,11 @@
 #pragma once
 // The media title editor: one movie's title, cover picture, video and description.
 
-#include "FileDialog.h"
-#include "ModalForm.h"
+#include "dialogs/ModalForm.h"
+#include "platform/FileDialog.h"
 
 #include <QString>
+
 #include <memory>
 #include <string>
 

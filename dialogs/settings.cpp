@@ -1,11 +1,11 @@
-#include "settings.h"
+#include "dialogs/settings.h"
 
-#include "Catalogue.h"
-#include "CurrentDir.h"
-#include "DesignColours.h"
-#include "DiscTextQt.h"
-#include "FieldText.h"
-#include "MessageBox.h"
+#include "catalogue/Catalogue.h"
+#include "dialogs/FieldText.h"
+#include "look/DesignColours.h"
+#include "platform/CurrentDir.h"
+#include "platform/DiscText.h"
+#include "platform/MessageBox.h"
 #include "ui_settings.h"
 
 #include <QApplication>
@@ -20,10 +20,7 @@ namespace {
 const QString CodecTitle = QStringLiteral("Select Codec Executable ...");
 const QString CodecFilter = QStringLiteral("*.exe|*.exe|All Files (*.*)|*.*");
 
-QColor WindowColour()
-{
-    return QApplication::palette().color(QPalette::Base);
-}
+QColor WindowColour() { return QApplication::palette().color(QPalette::Base); }
 
 void SetBackground(QLineEdit* edit, const QColor& colour)
 {
@@ -118,17 +115,15 @@ void TForm3::Button2Click()
                        MessageButtons::Ok);
 }
 
-void TForm3::Button1Click()
-{
-    reject();
-}
+void TForm3::Button1Click() { reject(); }
 
 void TForm3::BrowseCodec(unsigned row)
 {
     QLineEdit* receiver = CodecExeEdit(row);
     if (!receiver)
         return;
-    if (const std::optional<QString> path = PickOpenFile(this, CodecTitle, CodecFilter, OpenDialog1))
+    if (const std::optional<QString> path =
+            PickOpenFile(this, CodecTitle, CodecFilter, OpenDialog1))
         receiver->setText(NameAfterLastSeparator(*path));
     // The file dialog may have moved the current folder; the disc folder is where the
     // catalogue is saved and the codecs are started from.

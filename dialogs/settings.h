@@ -1,8 +1,8 @@
 #pragma once
 // The general settings dialog: the player program, its parameter template and the codec list.
 
-#include "FileDialog.h"
-#include "ModalForm.h"
+#include "dialogs/ModalForm.h"
+#include "platform/FileDialog.h"
 
 #include <array>
 #include <memory>

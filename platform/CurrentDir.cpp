@@ -1,10 +1,10 @@
-#include "CurrentDir.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/CurrentDir.h"
 
 #include <cerrno>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::string CurrentFolder()
 {
@@ -24,7 +24,4 @@ void MakeCurrent(const std::string& dir)
         (void)chdir(dir.c_str());
 }
 
-void MakeFolder(const std::string& name)
-{
-    (void)mkdir(name.c_str(), 0777);
-}
+void MakeFolder(const std::string& name) { (void)mkdir(name.c_str(), 0777); }

@@ -1,9 +1,8 @@
 // Windows: the current folder through the wide-character API, so a disc folder with non-ASCII
 // names works whatever the system's code page.
 
-#include "platform/CurrentDir.h"
-
 #include "catalogue/WidePath.h"
+#include "platform/CurrentDir.h"
 
 #include <windows.h>
 
@@ -26,7 +25,4 @@ void MakeCurrent(const std::string& dir)
         SetCurrentDirectoryW(WidePath(dir).c_str());
 }
 
-void MakeFolder(const std::string& name)
-{
-    CreateDirectoryW(WidePath(name).c_str(), nullptr);
-}
+void MakeFolder(const std::string& name) { CreateDirectoryW(WidePath(name).c_str(), nullptr); }

@@ -1,6 +1,6 @@
-#include "DiscPath.h"
+#include "platform/DiscPath.h"
 
-#include "DiscTextQt.h"
+#include "platform/DiscText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 // is the one the catalogue calls "images\", and a cover burned as "COVER.JPG" is "cover.jpg".
 
 #include <QString>
+
 #include <string_view>
 
 // Backslashes and slashes separate components. Each component that does not exist as written is

@@ -2,8 +2,7 @@
 // stands and no search is needed; the path keeps the system's own backslashes.
 
 #include "platform/DiscPath.h"
-
-#include "platform/DiscTextQt.h"
+#include "platform/DiscText.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "FileDialog.h"
+#include "platform/FileDialog.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -32,10 +32,7 @@ QStringList NameFilters(const QString& filter)
 
 }  // namespace
 
-void SetFileDialogResponder(FileDialogResponder responder)
-{
-    Responder() = std::move(responder);
-}
+void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }
 
 std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const QString& filter,
                                     OpenFileDialogState& state)

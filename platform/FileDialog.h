@@ -2,6 +2,7 @@
 // The modal file-open dialog of the two editors.
 
 #include <QString>
+
 #include <functional>
 #include <optional>
 

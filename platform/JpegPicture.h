@@ -24,23 +24,23 @@ public:
 
     // Width and height from the file's frame header; valid once a load got that far, even when the
     // load then failed (empty otherwise).
-    QSize AnnouncedSize() const { return announced_; }
+    QSize AnnouncedSize() const { return Announced; }
 
     // The decoded picture (null after a failed load).
-    const QImage& Image() const { return image_; }
+    const QImage& Image() const { return Decoded; }
 
     // Draws the picture stretched along both axes to fill target exactly, with a smoothing filter.
     // Draws nothing when no picture is loaded.
     void DrawStretched(QPainter& painter, const QRect& target) const;
 
     // Whether a picture of this announced size is worth decoding. Covers come from cameras and
-    // scanners: up to kMaxPixels pixels and kMaxSide pixels along either side. Anything larger is
+    // scanners: up to MaxPixels pixels and MaxSide pixels along either side. Anything larger is
     // refused from its header alone, before any picture-sized memory is allocated.
-    static constexpr qint64 kMaxPixels = 100'000'000;
-    static constexpr int kMaxSide = 30'000;
+    static constexpr qint64 MaxPixels = 100'000'000;
+    static constexpr int MaxSide = 30'000;
     static bool PlausibleSize(int width, int height);
 
 private:
-    QImage image_;
-    QSize announced_;
+    QImage Decoded;
+    QSize Announced;
 };

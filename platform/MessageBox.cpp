@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QMessageBox>
 
@@ -10,10 +10,7 @@ MessageBoxResponder& Responder()
 }
 }  // namespace
 
-void SetMessageBoxResponder(MessageBoxResponder responder)
-{
-    Responder() = std::move(responder);
-}
+void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
 
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                              MessageButtons buttons)

@@ -2,6 +2,7 @@
 // Modal message boxes: a text, a caption, OK or Yes and No, no icon.
 
 #include <QString>
+
 #include <functional>
 
 class QWidget;

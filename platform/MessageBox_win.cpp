@@ -14,10 +14,7 @@ MessageBoxResponder& Responder()
 }
 }  // namespace
 
-void SetMessageBoxResponder(MessageBoxResponder responder)
-{
-    Responder() = std::move(responder);
-}
+void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
 
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                              MessageButtons buttons)
@@ -27,7 +24,8 @@ MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString&
 
     const bool yesNo = buttons == MessageButtons::YesNo;
     const HWND window = owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
-    const UINT style = (yesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK) | (window ? MB_APPLMODAL : MB_TASKMODAL);
+    const UINT style =
+        (yesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK) | (window ? MB_APPLMODAL : MB_TASKMODAL);
     const int pressed = MessageBoxW(window, reinterpret_cast<LPCWSTR>(text.utf16()),
                                     reinterpret_cast<LPCWSTR>(caption.utf16()), style);
     if (!yesNo)

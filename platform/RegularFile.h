@@ -3,6 +3,7 @@
 // device put where a cover should be is refused at once instead of hanging or failing later.
 
 #include <QString>
+
 #include <cstdio>
 
 // The file opened for binary reading, or null.

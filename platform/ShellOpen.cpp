@@ -1,7 +1,7 @@
-#include "ShellOpen.h"
+#include "platform/ShellOpen.h"
 
-#include "DiscPath.h"
-#include "DiscTextQt.h"
+#include "platform/DiscPath.h"
+#include "platform/DiscText.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -30,10 +30,7 @@ bool IsWebAddress(const QString& file)
     return scheme.match(file).hasMatch();
 }
 
-bool HasFolder(const std::string& file)
-{
-    return file.find_first_of("\\/") != std::string::npos;
-}
+bool HasFolder(const std::string& file) { return file.find_first_of("\\/") != std::string::npos; }
 
 int StartProgram(const QString& program, const std::string& params)
 {
@@ -49,10 +46,7 @@ int OpenWithDesktop(const QUrl& url)
 
 }  // namespace
 
-void SetShellOpenRecorder(ShellOpenRecorder recorder)
-{
-    Recorder() = std::move(recorder);
-}
+void SetShellOpenRecorder(ShellOpenRecorder recorder) { Recorder() = std::move(recorder); }
 
 int ShellOpen(const std::string& file, const std::string& params)
 {

@@ -2,6 +2,7 @@
 // Asks the desktop to open a program, a document or a web address, without waiting for it.
 
 #include <QString>
+
 #include <functional>
 #include <string>
 

@@ -2,14 +2,13 @@
 // verb "open"), so a player command that names a document or a web address works as the system
 // opens it. The parameter text goes to the program as its command line: no shell parses it.
 
+#include "platform/DiscText.h"
 #include "platform/ShellOpen.h"
-
-#include "platform/DiscTextQt.h"
 
 #include <QDir>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace {
 
@@ -25,10 +24,7 @@ constexpr int Started = 42;
 
 }  // namespace
 
-void SetShellOpenRecorder(ShellOpenRecorder recorder)
-{
-    Recorder() = std::move(recorder);
-}
+void SetShellOpenRecorder(ShellOpenRecorder recorder) { Recorder() = std::move(recorder); }
 
 int ShellOpen(const std::string& file, const std::string& params)
 {

@@ -2,9 +2,9 @@
 // the model's limits and must give the same model every time. The profile reader on its own
 // must give back the very bytes it read when nothing is changed.
 
-#include "CatalogueFile.h"
-#include "FuzzSupport.h"
-#include "ProfileFile.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/ProfileFile.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +26,8 @@ bool SameRecords(const auto& a, const auto& b)
 
 bool SameModel(const Catalogue& a, const Catalogue& b)
 {
-    return SameRecords(a.Entries, b.Entries) && SameRecords(a.Codecs, b.Codecs) && a.Command == b.Command
-        && a.Params == b.Params;
+    return SameRecords(a.Entries, b.Entries) && SameRecords(a.Codecs, b.Codecs) &&
+           a.Command == b.Command && a.Params == b.Params;
 }
 
 void CheckFieldLengths(const Catalogue& catalogue)
@@ -45,12 +45,9 @@ void CheckFieldLengths(const Catalogue& catalogue)
     }
 }
 
-bool StartsWithUtf16Mark(std::string_view bytes)
-{
-    return bytes.substr(0, 2) == "\xFF\xFE";
-}
+bool StartsWithUtf16Mark(std::string_view bytes) { return bytes.substr(0, 2) == "\xFF\xFE"; }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,20 +6,20 @@
 // Input: the old file (a FuzzedDataProvider random-length string: a backslash doubles, a lone
 // backslash ends it), then the edits drawn from the rest.
 
-#include "AtomicFile.h"
-#include "CatalogueFile.h"
-#include "DescriptionText.h"
-#include "DiscText.h"
-#include "FuzzSupport.h"
-#include "ProfileFile.h"
-#include "Unicode.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
+#include "catalogue/AtomicFile.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/DescriptionText.h"
+#include "catalogue/DiscEncoding.h"
+#include "catalogue/ProfileFile.h"
+#include "catalogue/Unicode.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
 
@@ -42,7 +42,8 @@ std::vector<Line> SplitLines(std::string_view bytes)
             break;
         }
         const bool crlf = bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n';
-        lines.push_back({std::string(bytes.substr(start, stop - start)), std::string(bytes.substr(stop, crlf ? 2 : 1))});
+        lines.push_back({std::string(bytes.substr(start, stop - start)),
+                         std::string(bytes.substr(stop, crlf ? 2 : 1))});
         start = stop + (crlf ? 2 : 1);
     }
     return lines;
@@ -106,15 +107,17 @@ std::string ReadBack(const std::string& value, bool utf16)
 // can be once read (in a UTF-16 file: the text it stands for).
 bool Storable(const std::string& value, bool utf16)
 {
-    return ProfileFile::IsStorableValue(value) && ReadBack(value, utf16).size() <= ProfileFile::MaxValueLength;
+    return ProfileFile::IsStorableValue(value) &&
+           ReadBack(value, utf16).size() <= ProfileFile::MaxValueLength;
 }
 
 bool ModelStorable(const Catalogue& model, bool utf16)
 {
     bool storable = Storable(model.Command, utf16) && Storable(model.Params, utf16);
     for (const auto& entry : model.Entries) {
-        storable = storable && Storable(entry->Title, utf16) && Storable(entry->Picture, utf16)
-            && Storable(entry->Video, utf16) && Storable(EscapeDescription(entry->Description), utf16);
+        storable = storable && Storable(entry->Title, utf16) && Storable(entry->Picture, utf16) &&
+                   Storable(entry->Video, utf16) &&
+                   Storable(EscapeDescription(entry->Description), utf16);
     }
     return storable;
 }
@@ -140,8 +143,10 @@ void Edit(Catalogue& model, FuzzedDataProvider& in)
         } else if (kind == 5) {
             model.Params = std::move(value);
         } else if (!model.Entries.empty()) {
-            CEntry& entry = *model.Entries[in.ConsumeIntegralInRange<std::size_t>(0, model.Entries.size() - 1)];
-            std::string* fields[] = {&entry.Title, &entry.Picture, &entry.Video, &entry.Description};
+            CEntry& entry =
+                *model.Entries[in.ConsumeIntegralInRange<std::size_t>(0, model.Entries.size() - 1)];
+            std::string* fields[] = {&entry.Title, &entry.Picture, &entry.Video,
+                                     &entry.Description};
             *fields[kind] = std::move(value);
         }
     }
@@ -150,12 +155,14 @@ void Edit(Catalogue& model, FuzzedDataProvider& in)
 std::vector<std::string> FolderNames(const std::string& file)
 {
     std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+    for (const auto& item :
+         std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
         names.push_back(item.path().filename().string());
     return names;
 }
 
-void CheckReloaded(const Catalogue& saved, const Catalogue& loadedBefore, const Catalogue& reloaded, bool utf16)
+void CheckReloaded(const Catalogue& saved, const Catalogue& loadedBefore, const Catalogue& reloaded,
+                   bool utf16)
 {
     FUZZ_REQUIRE(reloaded.Entries.size() == saved.Entries.size());
     for (std::size_t i = 0; i < saved.Entries.size(); ++i) {
@@ -165,8 +172,8 @@ void CheckReloaded(const Catalogue& saved, const Catalogue& loadedBefore, const 
         FUZZ_REQUIRE(got.Picture == ReadBack(want.Picture, utf16));
         FUZZ_REQUIRE(got.Video == ReadBack(want.Video, utf16));
         // Only CR LF line breaks survive; lone CRs and LFs are what escaping cannot keep.
-        FUZZ_REQUIRE(got.Description
-                     == UnescapeDescription(ReadBack(EscapeDescription(want.Description), utf16)));
+        FUZZ_REQUIRE(got.Description ==
+                     UnescapeDescription(ReadBack(EscapeDescription(want.Description), utf16)));
     }
     FUZZ_REQUIRE(reloaded.Command == ReadBack(saved.Command, utf16));
     FUZZ_REQUIRE(reloaded.Params == ReadBack(saved.Params, utf16));
@@ -176,7 +183,7 @@ void CheckReloaded(const Catalogue& saved, const Catalogue& loadedBefore, const 
         FUZZ_REQUIRE(*reloaded.Codecs[i] == *loadedBefore.Codecs[i]);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -194,7 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SaveResult saved = SaveCatalogue(model, path);
     const FileContents after = ReadWholeFile(path);
     FUZZ_REQUIRE(after.exists && !after.error);
-    FUZZ_REQUIRE(FolderNames(path) == std::vector<std::string>{"pelmo.ini"});  // no temporary file left
+    FUZZ_REQUIRE(FolderNames(path) ==
+                 std::vector<std::string>{"pelmo.ini"});  // no temporary file left
     FUZZ_REQUIRE(saved.ok == ModelStorable(model, utf16));
     if (!saved) {
         FUZZ_REQUIRE(!saved.reason.empty());

@@ -2,8 +2,8 @@
 // stored form is one line, and any stored line (hand-written ones included) unescapes to such a
 // text.
 
-#include "DescriptionText.h"
-#include "FuzzSupport.h"
+#include "catalogue/DescriptionText.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ bool OneLine(std::string_view stored)
     return stored.find_first_of("\r\n") == std::string_view::npos;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

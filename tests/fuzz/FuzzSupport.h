@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 // A broken invariant is a finding: libFuzzer saves the input and reports the abort like a crash.
-#define FUZZ_REQUIRE(condition)                                                                  \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
+#define FUZZ_REQUIRE(condition)                                                                    \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
             std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                        \
-        }                                                                                        \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)
 
 // One folder per harness process, on a memory file system when there is one (each input is
@@ -33,7 +33,7 @@ public:
     // Writes bytes as the file `name` in the folder (replacing it) and returns its path.
     std::string Write(const std::string& name, std::string_view bytes) const
     {
-        const std::string path = (path_ / name).string();
+        const std::string path = (FolderPath / name).string();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         FUZZ_REQUIRE(fd >= 0);
         while (!bytes.empty()) {
@@ -45,7 +45,7 @@ public:
         return path;
     }
 
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string File(const std::string& name) const { return (FolderPath / name).string(); }
 
     FuzzFolder(const FuzzFolder&) = delete;
     FuzzFolder& operator=(const FuzzFolder&) = delete;
@@ -57,15 +57,15 @@ private:
         std::filesystem::path base = "/dev/shm";
         if (!std::filesystem::is_directory(base, error) || ::access(base.c_str(), W_OK) != 0)
             base = std::filesystem::temp_directory_path();
-        path_ = base / ("launcher-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path_, error);
-        std::filesystem::create_directories(path_);
+        FolderPath = base / ("launcher-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(FolderPath, error);
+        std::filesystem::create_directories(FolderPath);
     }
     ~FuzzFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(FolderPath, ignored);
     }
 
-    std::filesystem::path path_;
+    std::filesystem::path FolderPath;
 };

@@ -2,8 +2,8 @@
 // of the DCT scale asked for) or fails with nothing kept; a failed load leaks nothing (libjpeg
 // leaves by longjmp, and LeakSanitizer checks every input).
 
-#include "FuzzSupport.h"
-#include "JpegPicture.h"
+#include "platform/JpegPicture.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <QImage>
 #include <QString>
@@ -16,7 +16,8 @@ namespace {
 // The size libjpeg delivers at scale m/8: each side rounded up.
 QSize ScaledSize(QSize announced, int m)
 {
-    return QSize(int((qint64(announced.width()) * m + 7) / 8), int((qint64(announced.height()) * m + 7) / 8));
+    return QSize(int((qint64(announced.width()) * m + 7) / 8),
+                 int((qint64(announced.height()) * m + 7) / 8));
 }
 
 bool Covers(QSize size, QSize area)
@@ -24,17 +25,15 @@ bool Covers(QSize size, QSize area)
     return size.width() >= area.width() && size.height() >= area.height();
 }
 
-void CheckFailed(const JpegPicture& picture)
-{
-    FUZZ_REQUIRE(picture.Image().isNull());
-}
+void CheckFailed(const JpegPicture& picture) { FUZZ_REQUIRE(picture.Image().isNull()); }
 
 void CheckFullSize(const JpegPicture& picture)
 {
     FUZZ_REQUIRE(!picture.Image().isNull());
     FUZZ_REQUIRE(picture.Image().format() == QImage::Format_RGB32);
     FUZZ_REQUIRE(picture.Image().size() == picture.AnnouncedSize());
-    FUZZ_REQUIRE(JpegPicture::PlausibleSize(picture.AnnouncedSize().width(), picture.AnnouncedSize().height()));
+    FUZZ_REQUIRE(JpegPicture::PlausibleSize(picture.AnnouncedSize().width(),
+                                            picture.AnnouncedSize().height()));
 }
 
 // The smallest of the scales 1/8 .. 8/8 that still covers the area, full size when none does.
@@ -52,7 +51,7 @@ void CheckScaled(const JpegPicture& picture, QSize atLeast)
     FUZZ_REQUIRE(picture.Image().size() == ScaledSize(announced, expected));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

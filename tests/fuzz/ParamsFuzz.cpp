@@ -5,9 +5,9 @@
 // Input: the template, a NUL byte, the path (neither can hold a NUL in a catalogue). Without a
 // NUL the whole input is the template and the path is a usual one.
 
-#include "DiscText.h"
-#include "FuzzSupport.h"
-#include "LaunchText.h"
+#include "catalogue/DiscEncoding.h"
+#include "catalogue/LaunchText.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <array>
 #include <cstdint>
@@ -65,7 +65,8 @@ void CheckParams(std::string_view paramTemplate, std::string_view path)
         const std::string marked = FormatParams(paramTemplate, std::string_view(&*marker, 1));
         const std::size_t markers = Count(marked, *marker);
         FUZZ_REQUIRE(markers <= 1);
-        if (marked.size() < FormattedTextLimit && marked.size() + path.size() <= FormattedTextLimit) {
+        if (marked.size() < FormattedTextLimit &&
+            marked.size() + path.size() <= FormattedTextLimit) {
             std::string expected = marked;
             if (markers == 1)
                 expected.replace(expected.find(*marker), 1, path);
@@ -90,15 +91,16 @@ void CheckLaunchError(std::string_view command, std::string_view params)
         FUZZ_REQUIRE(error.size() + 4 > FormattedTextLimit);  // only a split character is dropped
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t nul = bytes.find('\0');
     const std::string_view paramTemplate = bytes.substr(0, nul);
-    const std::string_view path = nul == std::string_view::npos ? std::string_view("/media/disc/movies/lake.avi")
-                                                                : bytes.substr(nul + 1);
+    const std::string_view path = nul == std::string_view::npos
+                                      ? std::string_view("/media/disc/movies/lake.avi")
+                                      : bytes.substr(nul + 1);
     CheckParams(paramTemplate, path);
     CheckLaunchError(path, paramTemplate);
     return 0;

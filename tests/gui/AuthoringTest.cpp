@@ -1,4 +1,6 @@
-#include "GuiTestSupport.h"
+#include "dialogs/about.h"
+#include "dialogs/settings.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,9 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include "about.h"
-#include "settings.h"
 
 namespace {
 
@@ -118,7 +117,8 @@ TEST_F(Authoring, InitSaysWhenTheAutorunFileCannotBeWritten)
     form.InitClick();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error");
-    EXPECT_TRUE(boxes[0].text.startsWith("Can't write autorun.inf: ")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith("Can't write autorun.inf: "))
+        << boxes[0].text.toStdString();
 }
 
 TEST_F(Authoring, SaveAsksFirstAndWritesTheCatalogue)

@@ -1,19 +1,21 @@
 #pragma once
 // A disc folder per test, the launcher's forms made in it, and the seams answered and recorded.
 
-#include "Launcher.h"
-#include "MessageBox.h"
-#include "ShellOpen.h"
-#include "Startup.h"
+#include "app/Launcher.h"
+#include "app/Startup.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
 
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
+
 #include <deque>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // Writes `bytes` to `path` below the folder, making the folders on the way.
 void WriteDiscFile(const QString& folder, const QString& path, const std::string& bytes);
@@ -43,9 +45,9 @@ protected:
 
     QString disc() const { return folder.path(); }
 
-    std::vector<MessageBoxCall> boxes;          // every box shown, in order
-    std::deque<MessageAnswer> answers;          // answers to Yes/No boxes; Yes when none is left
-    std::vector<ShellOpenCall> started;         // every request to the shell
+    std::vector<MessageBoxCall> boxes;   // every box shown, in order
+    std::deque<MessageAnswer> answers;   // answers to Yes/No boxes; Yes when none is left
+    std::vector<ShellOpenCall> started;  // every request to the shell
     int shellResult = 42;
     std::unique_ptr<LauncherForms> forms;
 

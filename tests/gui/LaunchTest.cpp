@@ -1,11 +1,10 @@
-#include "GuiTestSupport.h"
+#include "dialogs/edit.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include "edit.h"
 
 namespace {
 
@@ -37,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TemplateCase{"%s", "film.avi", "movies/film.avi"},
                       TemplateCase{"-fs \"%s\"", "film.avi", "-fs \"movies/film.avi\""},
                       TemplateCase{"%s", "my film.avi", "movies/my film.avi"},
-                      TemplateCase{"-play", "film.avi", "-play"},
-                      TemplateCase{"", "film.avi", ""},
+                      TemplateCase{"-play", "film.avi", "-play"}, TemplateCase{"", "film.avi", ""},
                       TemplateCase{"100%% %s", "film.avi", "100% movies/film.avi"},
                       TemplateCase{"%n%n%s%s%d", "film.avi", "%n%nmovies/film.avi%s%d"}));
 
@@ -56,8 +54,8 @@ TEST_F(Launch, PlayerGetsTheMovieWithTheLetterCaseOfTheDisc)
 
 TEST_F(Launch, ButtonsMapOntoMoviesAndCodecs)
 {
-    TForm1& form = Start(CatalogueText({"One", "Two", "Three"},
-                                       {"c0", "c1", "c2", "c3", "c4", "c5", "c6"}));
+    TForm1& form =
+        Start(CatalogueText({"One", "Two", "Three"}, {"c0", "c1", "c2", "c3", "c4", "c5", "c6"}));
     ShowWindow();
     QTest::mouseClick(form.Button(3), Qt::LeftButton);
     QTest::mouseClick(form.Button(11), Qt::LeftButton);

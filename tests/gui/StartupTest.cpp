@@ -1,4 +1,4 @@
-#include "GuiTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -29,13 +29,13 @@ TEST_P(EditModeArguments, OnlyTheSingleExactWordSelectsEditMode)
     EXPECT_EQ(window.EditMode, c.editMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, EditModeArguments,
-    ::testing::Values(ModeCase{{}, false}, ModeCase{{"edit"}, true}, ModeCase{{"Edit"}, false},
-                      ModeCase{{"EDIT"}, false}, ModeCase{{"edit "}, false},
-                      ModeCase{{" edit"}, false}, ModeCase{{"edit now"}, false},
-                      ModeCase{{"edit", "now"}, false}, ModeCase{{"-edit"}, false},
-                      ModeCase{{""}, false}));
+INSTANTIATE_TEST_SUITE_P(Arguments, EditModeArguments,
+                         ::testing::Values(ModeCase{{}, false}, ModeCase{{"edit"}, true},
+                                           ModeCase{{"Edit"}, false}, ModeCase{{"EDIT"}, false},
+                                           ModeCase{{"edit "}, false}, ModeCase{{" edit"}, false},
+                                           ModeCase{{"edit now"}, false},
+                                           ModeCase{{"edit", "now"}, false},
+                                           ModeCase{{"-edit"}, false}, ModeCase{{""}, false}));
 
 using Startup = LauncherTest;
 
@@ -53,7 +53,8 @@ TEST_F(Startup, MissingCatalogueGivesDefaultsWithoutMessage)
 
 TEST_F(Startup, EntriesOutOfRangeIsReportedOnceWhileLoading)
 {
-    std::string catalogue = CatalogueText({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"});
+    std::string catalogue =
+        CatalogueText({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"});
     TForm1& form = Start(catalogue);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Global -> Entries must be in range 0..10");

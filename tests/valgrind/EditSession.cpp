@@ -6,15 +6,15 @@
 // file dialog seam. Usage: edit_session DISC_FOLDER. Exit code 0 when the session went as a
 // person would see it go, 1 otherwise (memcheck adds its own).
 
-#include "FileDialog.h"
-#include "Launcher.h"
-#include "MessageBox.h"
-#include "ShellOpen.h"
-#include "Fonts.h"
-#include "Startup.h"
-#include "about.h"
-#include "edit.h"
-#include "settings.h"
+#include "app/Launcher.h"
+#include "app/Startup.h"
+#include "dialogs/about.h"
+#include "dialogs/edit.h"
+#include "dialogs/settings.h"
+#include "look/Fonts.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -54,8 +54,7 @@ void WhenShown(QDialog* dialog, std::function<void(QDialog*)> act, int triesLeft
         if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
             ++dialogsShown;
             act(dialog);
-        }
-        else if (triesLeft > 0)
+        } else if (triesLeft > 0)
             WhenShown(dialog, act, triesLeft - 1);
         else
             Check(false, dialog->objectName().toStdString() + " never came up");
@@ -85,7 +84,8 @@ int main(int argc, char** argv)
     InstallFontStandIns();
 
     QTemporaryDir disc;
-    std::filesystem::copy(source, disc.path().toStdString(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(source, disc.path().toStdString(),
+                          std::filesystem::copy_options::recursive);
     QDir::setCurrent(disc.path());
 
     std::vector<MessageBoxCall> boxes;
@@ -99,7 +99,8 @@ int main(int argc, char** argv)
         return 42;
     });
     const QString pickedCover = disc.filePath(QStringLiteral("Images/cover2.jpg"));
-    SetFileDialogResponder([&](const FileDialogCall&) { return std::optional<QString>(pickedCover); });
+    SetFileDialogResponder(
+        [&](const FileDialogCall&) { return std::optional<QString>(pickedCover); });
 
     {
         std::unique_ptr<LauncherForms> forms = CreateForms();
@@ -114,7 +115,8 @@ int main(int argc, char** argv)
 
         for (int n = movies; n >= 1; --n) {
             QTest::mouseMove(form.Button(n), form.Button(n)->rect().center());
-            Check(form.Selected == n - 1, "pointing at Button" + std::to_string(n) + " shows its movie");
+            Check(form.Selected == n - 1,
+                  "pointing at Button" + std::to_string(n) + " shows its movie");
         }
 
         // Each movie's editor: the first one filled in and confirmed, the others cancelled.
@@ -134,16 +136,19 @@ int main(int argc, char** argv)
             Check(dialogsShown == n && !Form2->isVisible(),
                   "the editor of movie " + std::to_string(n) + " was opened and closed");
         }
-        Check(form.Button(1)->text() == QStringLiteral("Renamed in the editor"), "the new title is on Button1");
+        Check(form.Button(1)->text() == QStringLiteral("Renamed in the editor"),
+              "the new title is on Button1");
         Check(form.Entries[0]->Picture == "cover2.jpg", "the picked cover is the first movie's");
 
         WhenShown(Form3, [](QDialog* settings) { Click(ButtonOf(settings, "Button2")); });  // Ok
         Click(form.GenericButton());
-        Check(dialogsShown == movies + 1 && !Form3->isVisible(), "the settings dialog was opened and closed");
+        Check(dialogsShown == movies + 1 && !Form3->isVisible(),
+              "the settings dialog was opened and closed");
 
         WhenShown(Form4, [](QDialog* about) { about->close(); });
         Click(form.AboutLink());
-        Check(dialogsShown == movies + 2 && !Form4->isVisible(), "the about box was opened and closed");
+        Check(dialogsShown == movies + 2 && !Form4->isVisible(),
+              "the about box was opened and closed");
 
         Click(form.AddButton());
         Check(static_cast<int>(form.Entries.size()) == movies + 1, "Add Movie appends a movie");
@@ -170,6 +175,7 @@ int main(int argc, char** argv)
     SetMessageBoxResponder({});
     SetShellOpenRecorder({});
     SetFileDialogResponder({});
-    std::fprintf(stderr, "edit_session: %s\n", failures == 0 ? "the session went as expected" : "see above");
+    std::fprintf(stderr, "edit_session: %s\n",
+                 failures == 0 ? "the session went as expected" : "see above");
     return failures == 0 ? 0 : 1;
 }

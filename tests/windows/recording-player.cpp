@@ -2,11 +2,11 @@
 // with on a line of its own (UTF-8), then its working folder, to played.txt in that folder.
 // The arguments are split by the system's own rules (CommandLineToArgvW), as a player's are.
 
-#include <windows.h>
-#include <shellapi.h>
-
 #include <cstdio>
 #include <string>
+
+#include <shellapi.h>
+#include <windows.h>
 
 namespace {
 std::string Utf8(const wchar_t* text)

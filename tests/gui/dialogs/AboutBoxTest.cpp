@@ -1,7 +1,7 @@
 // The about box and its home-page link.
 
-#include "DialogTestSupport.h"
-#include "about.h"
+#include "dialogs/about.h"
+#include "tests/gui/dialogs/DialogTestSupport.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,7 +1,6 @@
-#include "DialogTestSupport.h"
-#include <QScreen>
+#include "tests/gui/dialogs/DialogTestSupport.h"
 
-#include "CurrentDir.h"
+#include "platform/CurrentDir.h"
 
 #include <QDialog>
 #include <QDir>
@@ -9,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -36,7 +36,8 @@ void TypeText(QWidget* widget, const QString& text)
         } else {
             // A key the keyboard map does not name, carrying the letter it types.
             QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         }
     }
 }

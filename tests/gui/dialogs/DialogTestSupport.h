@@ -2,21 +2,23 @@
 // Driving the real dialogs: modal showings acted on from inside, the seams answered and recorded,
 // a start folder and a folder elsewhere for the file dialogs to wander to.
 
-#include "Catalogue.h"
-#include "FileDialog.h"
-#include "MessageBox.h"
-#include "ShellOpen.h"
+#include "catalogue/Catalogue.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
 
 #include <QColor>
 #include <QRect>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
 #include <gtest/gtest.h>
 
 class QDialog;

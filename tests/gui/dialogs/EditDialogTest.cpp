@@ -1,7 +1,7 @@
 // The media title editor, driven as the disc author uses it.
 
-#include "DialogTestSupport.h"
-#include "edit.h"
+#include "dialogs/edit.h"
+#include "tests/gui/dialogs/DialogTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,7 +41,9 @@ protected:
 TEST_F(EditDialog, ShowsTheEntryAndFillingAnotherReplacesEveryField)
 {
     entry.Title = "Caf\xe9 Noir";  // written on Windows: code page 1252
-    entry.Description = "Erste Zeile\r\nStra\xc3\x9f" "e";  // UTF-8
+    entry.Description =
+        "Erste Zeile\r\nStra\xc3\x9f"
+        "e";  // UTF-8
     form.FillFromEntry(entry);
     EXPECT_TRUE(ClosedWhileActing(form, [&] {
         EXPECT_EQ(form.windowTitle(), "Edit Media Title");
@@ -121,14 +123,19 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"", "", "", ""}},
         TypingCase{"DescriptionEndingInABreak",
-                   [](EditDialogOk& t) { TypeLines(t.Memo(), {"last line", ""}); },
+                   [](EditDialogOk& t) {
+                       TypeLines(t.Memo(), {"last line", ""});
+                   },
                    {"Film One", "film1.jpg", "last line\r\n", "film1.avi"}},
         TypingCase{"ShiftEnterBreaksTheLineToo",
-                   [](EditDialogOk& t) { TypeLines(t.Memo(), {"a", "b"}, Qt::ShiftModifier); },
+                   [](EditDialogOk& t) {
+                       TypeLines(t.Memo(), {"a", "b"}, Qt::ShiftModifier);
+                   },
                    {"Film One", "film1.jpg", "a\r\nb", "film1.avi"}},
-        TypingCase{"AccentTypedIsStoredInTheCodePage",
-                   [](EditDialogOk& t) { t.Retype(t.Edit("Edit1"), QString::fromUtf8("Cr\u00e8me")); },
-                   {"Cr\xe8me", "film1.jpg", "Line one\r\nLine two", "film1.avi"}}),
+        TypingCase{
+            "AccentTypedIsStoredInTheCodePage",
+            [](EditDialogOk& t) { t.Retype(t.Edit("Edit1"), QString::fromUtf8("Cr\u00e8me")); },
+            {"Cr\xe8me", "film1.jpg", "Line one\r\nLine two", "film1.avi"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditDialog, UnchangedFieldsKeepTheirBytesWhenOtherFieldsChange)
@@ -254,10 +261,9 @@ TEST_P(EditDialogPick, PutsTheNameWithoutFolderAndReturnsToTheDiscFolder)
         EXPECT_FALSE(ClosedWhileActing(form, [&] {
             Click(picker.button);
             EXPECT_EQ(Edit(picker.receiver)->text(), GetParam().fileName);
-            EXPECT_EQ(Edit(picker.other)->text(), QString::fromStdString(
-                                                      picker.other == std::string("Edit2")
-                                                          ? entry.Picture
-                                                          : entry.Video));
+            EXPECT_EQ(Edit(picker.other)->text(),
+                      QString::fromStdString(picker.other == std::string("Edit2") ? entry.Picture
+                                                                                  : entry.Video));
             EXPECT_EQ(CanonicalCurrentFolder(), StartDir());
         }));
         ASSERT_EQ(fileDialogs.size(), 1u);
@@ -269,15 +275,15 @@ TEST_P(EditDialogPick, PutsTheNameWithoutFolderAndReturnsToTheDiscFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, EditDialogPick,
-    ::testing::Values(
-        PickCase{"Backslashes", "C:\\covers\\film1.jpg", "film1.jpg"},
-        PickCase{"Slashes", "/media/disc/covers/film1.jpg", "film1.jpg"},
-        PickCase{"MixedLastIsSlash", "C:\\a\\b/c.jpg", "c.jpg"},
-        PickCase{"MixedLastIsBackslash", "/a/b\\c.jpg", "c.jpg"},
-        PickCase{"EndsInSeparator", "C:\\covers\\", ""},
-        PickCase{"NoSeparator", "film1.jpg", "film1.jpg"},
-        PickCase{"LongerThanABufferOf1023",
-                 QString(1020, QLatin1Char('d')) + "\\deeper\\film1.jpg", "film1.jpg"}),
+    ::testing::Values(PickCase{"Backslashes", "C:\\covers\\film1.jpg", "film1.jpg"},
+                      PickCase{"Slashes", "/media/disc/covers/film1.jpg", "film1.jpg"},
+                      PickCase{"MixedLastIsSlash", "C:\\a\\b/c.jpg", "c.jpg"},
+                      PickCase{"MixedLastIsBackslash", "/a/b\\c.jpg", "c.jpg"},
+                      PickCase{"EndsInSeparator", "C:\\covers\\", ""},
+                      PickCase{"NoSeparator", "film1.jpg", "film1.jpg"},
+                      PickCase{"LongerThanABufferOf1023",
+                               QString(1020, QLatin1Char('d')) + "\\deeper\\film1.jpg",
+                               "film1.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditDialog, CancelledPickerLeavesTheFieldAndStillReturnsToTheDiscFolder)
@@ -324,7 +330,8 @@ TEST_F(EditDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
                            {"Button4", {348, 52, 17, 21}, "..."},
                        });
     EXPECT_EQ(form.font().pixelSize(), 11);
-    EXPECT_TRUE(form.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(
+        form.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
     EXPECT_EQ(Memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

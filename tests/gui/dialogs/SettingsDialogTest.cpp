@@ -1,7 +1,7 @@
 // The general settings dialog, driven as the disc author uses it.
 
-#include "DialogTestSupport.h"
-#include "settings.h"
+#include "dialogs/settings.h"
+#include "tests/gui/dialogs/DialogTestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -110,7 +110,8 @@ TEST_F(SettingsDialog, CompleteRowsBecomeTheCodecListInRowOrder)
     EXPECT_TRUE(messages.empty());
 
     form.FillFromSettings(model);
-    EXPECT_EQ(RowTexts(), QStringList({"First|first.exe", "Third|third.exe", "|", "|", "|", "|", "|"}));
+    EXPECT_EQ(RowTexts(),
+              QStringList({"First|first.exe", "Third|third.exe", "|", "|", "|", "|", "|"}));
 }
 
 TEST_F(SettingsDialog, AllRowsEmptiedEmptyTheCodecList)
@@ -160,15 +161,17 @@ TEST_P(SettingsDialogHalfRows, TurnRedWithOneMessageAndTheDialogStaysOpen)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsDialogHalfRows,
-    ::testing::Values(
-        HalfRowCase{"NameWithoutExecutable", {{4, "Codec", ""}}, {"Edit12"}, {}},
-        HalfRowCase{"ExecutableWithoutName", {{4, "", "codec.exe"}}, {"Edit11"}, {}},
-        HalfRowCase{"BlankNameIsContent", {{0, " ", ""}}, {"Edit4"}, {}},
-        HalfRowCase{"SeveralAmongCompleteRows",
-                    {{0, "A", "a.exe"}, {1, "B", ""}, {3, "D", "d.exe"}, {5, "", "f.exe"},
-                     {6, "  ", "g.exe"}},
-                    {"Edit6", "Edit13"},
-                    {{"A", "a.exe"}, {"D", "d.exe"}, {"  ", "g.exe"}}}),
+    ::testing::Values(HalfRowCase{"NameWithoutExecutable", {{4, "Codec", ""}}, {"Edit12"}, {}},
+                      HalfRowCase{"ExecutableWithoutName", {{4, "", "codec.exe"}}, {"Edit11"}, {}},
+                      HalfRowCase{"BlankNameIsContent", {{0, " ", ""}}, {"Edit4"}, {}},
+                      HalfRowCase{"SeveralAmongCompleteRows",
+                                  {{0, "A", "a.exe"},
+                                   {1, "B", ""},
+                                   {3, "D", "d.exe"},
+                                   {5, "", "f.exe"},
+                                   {6, "  ", "g.exe"}},
+                                  {"Edit6", "Edit13"},
+                                  {{"A", "a.exe"}, {"D", "d.exe"}, {"  ", "g.exe"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialog, CorrectedRowStaysRedUntilTheNextFilling)
@@ -199,8 +202,7 @@ struct LeaveCase {
 };
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
-class SettingsDialogLeave : public SettingsDialog,
-                            public ::testing::WithParamInterface<LeaveCase> {
+class SettingsDialogLeave : public SettingsDialog, public ::testing::WithParamInterface<LeaveCase> {
 public:
     using SettingsDialog::Click;
 };
@@ -234,14 +236,17 @@ TEST_P(SettingsDialogLeave, CopiesNothingButKeepsWhatAnEarlierOkStored)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SettingsDialogLeave,
-    ::testing::Values(LeaveCase{"Cancel", [](SettingsDialogLeave& t, QDialog&) { t.Click("Button1"); }},
+    ::testing::Values(LeaveCase{"Cancel",
+                                [](SettingsDialogLeave& t, QDialog&) { t.Click("Button1"); }},
                       LeaveCase{"CloseBox", [](SettingsDialogLeave&, QDialog& d) { d.close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialog, UnchangedTextsKeepTheirBytesAlsoWhenRowsMoveUp)
 {
     model.Command = "C:\\Programme\\Abspieler\\sp\xe4ter.exe";  // code page 1252
-    model.Params = "/play \"%s\" /titel=\xc3\xbc" "ber";      // UTF-8
+    model.Params =
+        "/play \"%s\" /titel=\xc3\xbc"
+        "ber";  // UTF-8
     SetCodecs(model, {{"DivX \xe9", "divx\xe9.exe"},
                       {"Caf\xc3\xa9", "caf\xc3\xa9.exe"},
                       {"Xvid\xa0HD", "xvid.exe"}});
@@ -251,8 +256,11 @@ TEST_F(SettingsDialog, UnchangedTextsKeepTheirBytesAlsoWhenRowsMoveUp)
         Click("Button2");
     }));
     EXPECT_EQ(model.Command, "C:\\Programme\\Abspieler\\sp\xe4ter.exe");
-    EXPECT_EQ(model.Params, "/play \"%s\" /titel=\xc3\xbc" "ber");
-    EXPECT_EQ(CodecsOf(model), CodecPairs({{"Caf\xc3\xa9", "caf\xc3\xa9.exe"}, {"Xvid\xa0HD", "xvid.exe"}}));
+    EXPECT_EQ(model.Params,
+              "/play \"%s\" /titel=\xc3\xbc"
+              "ber");
+    EXPECT_EQ(CodecsOf(model),
+              CodecPairs({{"Caf\xc3\xa9", "caf\xc3\xa9.exe"}, {"Xvid\xa0HD", "xvid.exe"}}));
 }
 
 TEST_F(SettingsDialog, EnterAndEscapePressNoButton)
@@ -299,14 +307,14 @@ TEST_P(SettingsDialogBrowse, PutsTheNameIntoTheRowAndReturnsToTheDiscFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SettingsDialogBrowse,
-    ::testing::Values(
-        BrowseCase{"Backslashes", QString("C:\\setup\\codec1.exe"), "codec1.exe"},
-        BrowseCase{"Slashes", QString("/media/cdrom/codecs/codec1.exe"), "codec1.exe"},
-        BrowseCase{"EndsInSeparator", QString("C:\\setup\\"), ""},
-        BrowseCase{"NoSeparator", QString("codec1.exe"), "codec1.exe"},
-        BrowseCase{"LongerThanABufferOf1023", QString(1500, QLatin1Char('s')) + "/codec1.exe",
-                   "codec1.exe"},
-        BrowseCase{"Cancelled", std::nullopt, "ac3.exe"}),
+    ::testing::Values(BrowseCase{"Backslashes", QString("C:\\setup\\codec1.exe"), "codec1.exe"},
+                      BrowseCase{"Slashes", QString("/media/cdrom/codecs/codec1.exe"),
+                                 "codec1.exe"},
+                      BrowseCase{"EndsInSeparator", QString("C:\\setup\\"), ""},
+                      BrowseCase{"NoSeparator", QString("codec1.exe"), "codec1.exe"},
+                      BrowseCase{"LongerThanABufferOf1023",
+                                 QString(1500, QLatin1Char('s')) + "/codec1.exe", "codec1.exe"},
+                      BrowseCase{"Cancelled", std::nullopt, "ac3.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialog, EachBrowseButtonFillsItsOwnRow)
@@ -339,7 +347,8 @@ TEST_F(SettingsDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
 {
     std::vector<DesignedControl> controls = {
         {"Label1", {8, 8, 95, 13}, "Player Executable* :"},
-        {"Label4", {8, 28, 399, 13},
+        {"Label4",
+         {8, 28, 399, 13},
          "(*No path for system-wide player like 'mplayer2' or relative path to player on CD/DVD)"},
         {"Label5", {8, 44, 232, 13}, "(like 'player/zplayer' or 'apps\\players\\mdvdp.exe')"},
         {"Label2", {8, 68, 126, 13}, "Params (%s for Media file) :"},
@@ -357,12 +366,14 @@ TEST_F(SettingsDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
     }
     ExpectDesign(form, controls);
     EXPECT_EQ(form.font().pixelSize(), 11);
-    EXPECT_TRUE(form.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(
+        form.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
 
     QStringList expected = {"Edit1", "Edit2"};
     for (int n = 3; n <= 16; ++n)
         expected << QString("Edit%1").arg(n);
-    expected << "Button1" << "Button2";
+    expected << "Button1"
+             << "Button2";
     for (int n = 3; n <= 9; ++n)
         expected << QString("Button%1").arg(n);
     EXPECT_EQ(TabOrder(Edit("Edit1")), expected);

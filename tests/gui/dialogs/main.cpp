@@ -1,6 +1,7 @@
-#include "Fonts.h"
+#include "look/Fonts.h"
 
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

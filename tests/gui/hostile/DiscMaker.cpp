@@ -1,7 +1,7 @@
-#include "DiscMaker.h"
+#include "tests/gui/hostile/DiscMaker.h"
 
-#include "JpegFixtures.h"
-#include "RowExpectation.h"
+#include "tests/gui/hostile/RowExpectation.h"
+#include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <QColor>
 #include <QDir>
@@ -38,7 +38,8 @@ bool WriteAll(const QString& path, const QByteArray& bytes, bool append = false)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
-    const QIODevice::OpenMode mode = append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
+    const QIODevice::OpenMode mode =
+        append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
     return file.open(mode) && file.write(bytes) == bytes.size();
 }
 
@@ -92,13 +93,15 @@ std::string MakeOnDisc(const QString& disc, const std::string& directive)
     if (kind == "append") {
         // The text is everything after the path, blanks included.
         const auto at = static_cast<std::size_t>(afterPath);
-        const std::string text = ExpandText(afterPath >= 0 && at < directive.size() ? directive.substr(at + 1) : "");
+        const std::string text =
+            ExpandText(afterPath >= 0 && at < directive.size() ? directive.substr(at + 1) : "");
         return WriteAll(path, QByteArray::fromStdString(text), true) ? "" : "cannot append";
     }
     if (kind == "utf16le")
         return WriteAll(path, Utf16LeWithMark(ReadAll(path))) ? "" : "cannot rewrite";
     if (kind == "random")
-        return WriteAll(path, RandomBytes(std::stoul(word(0)), static_cast<unsigned>(std::stoul(word(1)))))
+        return WriteAll(path, RandomBytes(std::stoul(word(0)),
+                                          static_cast<unsigned>(std::stoul(word(1)))))
                    ? ""
                    : "cannot write";
     if (kind == "jpeg" || kind == "png") {
@@ -117,7 +120,8 @@ std::string MakeOnDisc(const QString& disc, const std::string& directive)
         if (word(2) == "cmyk")
             encoding.colours = jpegfixtures::Colours::Cmyk;
         QDir().mkpath(QFileInfo(path).path());
-        return jpegfixtures::WriteFile(path, jpegfixtures::Encode(size, jpegfixtures::Flat(colour.rgb()), encoding))
+        return jpegfixtures::WriteFile(
+                   path, jpegfixtures::Encode(size, jpegfixtures::Flat(colour.rgb()), encoding))
                    ? ""
                    : "cannot write";
     }
@@ -136,7 +140,8 @@ std::string MakeOnDisc(const QString& disc, const std::string& directive)
     if (kind == "fifo")
         return ::mkfifo(native.constData(), 0644) == 0 ? "" : "cannot make the pipe";
     if (kind == "mode")
-        return ::chmod(native.constData(), static_cast<mode_t>(std::stoul(word(0), nullptr, 8))) == 0
+        return ::chmod(native.constData(), static_cast<mode_t>(std::stoul(word(0), nullptr, 8))) ==
+                       0
                    ? ""
                    : "cannot change the mode";
     return "unknown kind: " + kind;

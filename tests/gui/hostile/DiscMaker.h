@@ -16,6 +16,7 @@
 //   mode PATH OCTAL                     the file's permission bits
 
 #include <QString>
+
 #include <string>
 
 // Carries out one directive in the disc folder. Returns what went wrong, or an empty text.

@@ -1,8 +1,9 @@
-#include "FolderSnapshot.h"
+#include "tests/gui/hostile/FolderSnapshot.h"
 
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
+
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +60,8 @@ FolderSnapshot TakeSnapshot(const std::string& folder)
     return snapshot;
 }
 
-std::vector<std::string> SnapshotDifferences(const FolderSnapshot& before, const FolderSnapshot& after)
+std::vector<std::string> SnapshotDifferences(const FolderSnapshot& before,
+                                             const FolderSnapshot& after)
 {
     std::vector<std::string> differences;
     for (const auto& [path, state] : before) {

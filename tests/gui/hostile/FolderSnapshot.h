@@ -8,10 +8,10 @@
 #include <vector>
 
 struct EntryState {
-    unsigned mode = 0;          // type and permission bits
+    unsigned mode = 0;  // type and permission bits
     long long mtimeSeconds = 0;
     long long mtimeNanoseconds = 0;
-    std::string content;        // a file's bytes or a link's target
+    std::string content;  // a file's bytes or a link's target
 
     bool operator==(const EntryState&) const = default;
 };
@@ -21,4 +21,5 @@ using FolderSnapshot = std::map<std::string, EntryState>;  // by path below the 
 FolderSnapshot TakeSnapshot(const std::string& folder);
 
 // One line for each entry that appeared, vanished or changed; empty when none did.
-std::vector<std::string> SnapshotDifferences(const FolderSnapshot& before, const FolderSnapshot& after);
+std::vector<std::string> SnapshotDifferences(const FolderSnapshot& before,
+                                             const FolderSnapshot& after);

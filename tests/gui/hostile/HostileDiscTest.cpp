@@ -3,10 +3,10 @@
 // expected.txt gives, every movie pointed at, every button clicked, and not one byte or time
 // stamp of the disc changed afterwards. A crash or a hang fails the row too (the test's timeout).
 
-#include "DiscMaker.h"
-#include "FolderSnapshot.h"
-#include "GuiTestSupport.h"
-#include "RowExpectation.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/hostile/DiscMaker.h"
+#include "tests/gui/hostile/FolderSnapshot.h"
+#include "tests/gui/hostile/RowExpectation.h"
 
 #include <QFile>
 #include <QLabel>
@@ -41,7 +41,8 @@ std::vector<std::string> RowNames()
 std::string TestNameOf(const ::testing::TestParamInfo<std::string>& info)
 {
     std::string name = info.param;
-    std::replace_if(name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return name;
 }
 
@@ -107,7 +108,8 @@ protected:
         for (int n = 1; n <= 10; ++n)
             EXPECT_EQ(form.Button(n)->isVisible(), n <= expected.movieButtons) << "Button" << n;
         for (int n = 11; n <= 17; ++n)
-            EXPECT_EQ(form.Button(n)->isVisible(), n - 10 <= expected.codecButtons) << "Button" << n;
+            EXPECT_EQ(form.Button(n)->isVisible(), n - 10 <= expected.codecButtons)
+                << "Button" << n;
         for (QPushButton* authoring : {form.AddButton(), form.DeleteButton(), form.GenericButton(),
                                        form.SaveButton(), form.InitButton()})
             EXPECT_FALSE(authoring->isVisible()) << authoring->objectName().toStdString();
@@ -119,15 +121,16 @@ protected:
     void CheckCover(const std::string& expected, int n)
     {
         const QSize area = forms->form1->CoverArea()->size();
-        const QColor colour = expected == "black" ? QColor(Qt::black) : QColor(QString::fromStdString(expected));
+        const QColor colour =
+            expected == "black" ? QColor(Qt::black) : QColor(QString::fromStdString(expected));
         ASSERT_TRUE(colour.isValid()) << "cover " << n << ": " << expected;
         const int tolerance = expected == "black" ? 0 : 24;
         for (const QPoint at : {QPoint(0, 0), QPoint(area.width() / 2, area.height() / 2),
                                 QPoint(area.width() - 1, area.height() - 1)}) {
             const QColor seen = CoverPixel(at.x(), at.y());
             EXPECT_TRUE(ColourNear(seen, colour, tolerance))
-                << "cover after pointing at Button" << n << " at " << at.x() << "," << at.y() << " is "
-                << seen.name().toStdString() << ", not " << expected;
+                << "cover after pointing at Button" << n << " at " << at.x() << "," << at.y()
+                << " is " << seen.name().toStdString() << ", not " << expected;
         }
     }
 
@@ -223,8 +226,10 @@ TEST_P(HostileDisc, PlaysWithoutCrashHangOrWrite)
     forms.reset();
     QCoreApplication::processEvents();
 
-    const std::vector<std::string> changes = SnapshotDifferences(before, TakeSnapshot(disc().toStdString()));
-    EXPECT_TRUE(changes.empty()) << "play mode wrote to the disc: " << ::testing::PrintToString(changes);
+    const std::vector<std::string> changes =
+        SnapshotDifferences(before, TakeSnapshot(disc().toStdString()));
+    EXPECT_TRUE(changes.empty()) << "play mode wrote to the disc: "
+                                 << ::testing::PrintToString(changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileDisc, ::testing::ValuesIn(RowNames()), TestNameOf);

@@ -1,4 +1,4 @@
-#include "RowExpectation.h"
+#include "tests/gui/hostile/RowExpectation.h"
 
 #include <charconv>
 #include <optional>
@@ -45,9 +45,9 @@ std::optional<std::string> TokenBytes(std::string_view token)
 }
 
 struct Statement {
-    std::string_view keyword;  // "status" of "status 2: text"
-    std::optional<int> button; // 2 of "status 2: text"
-    std::string_view text;     // what follows ": "
+    std::string_view keyword;   // "status" of "status 2: text"
+    std::optional<int> button;  // 2 of "status 2: text"
+    std::string_view text;      // what follows ": "
 };
 
 std::optional<Statement> Split(std::string_view line)
@@ -172,7 +172,8 @@ std::string ReadExpectation(std::string_view fileText, RowExpectation& expectati
     const auto shown = [&](int n) {
         return n <= expectation.movieButtons || (n > 10 && n - 10 <= expectation.codecButtons);
     };
-    for (const auto* previews : {&expectation.statuses, &expectation.covers, &expectation.descriptions}) {
+    for (const auto* previews :
+         {&expectation.statuses, &expectation.covers, &expectation.descriptions}) {
         for (const auto& [n, text] : *previews) {
             if (n > expectation.movieButtons)
                 return "a preview of movie button " + std::to_string(n) + ", which is not shown";

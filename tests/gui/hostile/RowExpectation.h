@@ -30,17 +30,18 @@
 #include <vector>
 
 struct RowExpectation {
-    std::vector<std::string> makes;       // "KIND PATH ARGUMENTS", as written
+    std::vector<std::string> makes;  // "KIND PATH ARGUMENTS", as written
     bool realShell = false;
     int shellResult = 42;
-    std::vector<std::string> loadBoxes;   // "CAPTION | TEXT"
+    std::vector<std::string> loadBoxes;  // "CAPTION | TEXT"
     int movieButtons = 0;
     int codecButtons = 0;
     std::map<int, std::string> captions;
     std::map<int, std::string> statuses;
     std::map<int, std::string> covers;
     std::map<int, std::string> descriptions;
-    std::map<int, std::vector<std::string>> clicks;  // "start FILE | PARAMS" or "box CAPTION | TEXT"
+    std::map<int, std::vector<std::string>>
+        clicks;  // "start FILE | PARAMS" or "box CAPTION | TEXT"
     std::vector<std::string> arguments;
 };
 

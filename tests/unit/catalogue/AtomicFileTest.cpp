@@ -1,12 +1,11 @@
 // Reading a whole file and replacing it atomically: what lands, what is kept, what is reported.
 
-#include "AtomicFile.h"
-#include "TestFolder.h"
-
-#include <gtest/gtest.h>
+#include "catalogue/AtomicFile.h"
+#include "tests/unit/catalogue/TestFolder.h"
 
 #include <functional>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +93,8 @@ TEST(ReplaceFileAtomically, WritesThroughSymbolicLinks)
     EXPECT_EQ(ReadBytes(folder.File("real/later.ini")), "created");
 
     fs::create_symlink("loop.ini", folder.Path() / "loop.ini");
-    EXPECT_EQ(ReplaceFileAtomically(folder.File("loop.ini"), "x"), std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(ReplaceFileAtomically(folder.File("loop.ini"), "x"),
+              std::errc::too_many_symbolic_link_levels);
 }
 
 struct FailureCase {
@@ -113,7 +113,8 @@ TEST(ReplaceFileAtomically, FailuresAreReportedAndLeaveNothingBehind)
              return folder.File("pelmo.ini");
          },
          std::errc::permission_denied},
-        {"folder that does not exist", [](TestFolder& folder) { return folder.File("missing/pelmo.ini"); },
+        {"folder that does not exist",
+         [](TestFolder& folder) { return folder.File("missing/pelmo.ini"); },
          std::errc::no_such_file_or_directory},
         {"a file where the folder should be",
          [](TestFolder& folder) {
@@ -172,4 +173,4 @@ TEST(ReplaceFileAtomically, ReadOnlyFolderIsReported)
     EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
 }
 
-} // namespace
+}  // namespace

@@ -1,4 +1,4 @@
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +84,4 @@ TEST(JoinPath, PrefixThenNameWithNothingBetweenOrRemoved)
         EXPECT_EQ(JoinPath(c.prefix, c.name), c.joined) << c.prefix << " + " << c.name;
 }
 
-} // namespace
+}  // namespace

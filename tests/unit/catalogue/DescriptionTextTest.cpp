@@ -1,6 +1,6 @@
 // A description's way into the one line of the file and back.
 
-#include "DescriptionText.h"
+#include "catalogue/DescriptionText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ TEST(DescriptionText, ReadsStoredForms)
     const Case cases[] = {
         {"first line\\nsecond line", "first line\r\nsecond line"},
         {"a\\\\b", "a\\b"},
-        {"C:\\new", "C:\r\new"},           // written by hand: backslash-n is a line break
-        {"ends in \\", "ends in "},         // a lone backslash at the end ends the text
+        {"C:\\new", "C:\r\new"},     // written by hand: backslash-n is a line break
+        {"ends in \\", "ends in "},  // a lone backslash at the end ends the text
         {"drop \\N and \\x here", "drop  and  here"},
         {"\\\\\\n", "\\\r\n"},
         {"\\\\\\", "\\"},
@@ -66,4 +66,4 @@ TEST(DescriptionText, EveryTypedTextReadsBackExactly)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
 // The player's parameter text and the error text: templates are outside input.
 
-#include "LaunchText.h"
+#include "catalogue/LaunchText.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(FormatParams, CutsAfter1023Bytes)
     EXPECT_EQ(FormatParams("-x %s", longPath), "-x " + std::string(1020, 'p'));
     EXPECT_EQ(FormatParams(std::string(1023, 't'), "x").size(), 1023u);
     EXPECT_EQ(FormatParams(std::string(1022, 't') + "%s", "ab"), std::string(1022, 't') + "a");
-    EXPECT_EQ(FormatParams(std::string(1030, '%') , "x"), std::string(515, '%'));
+    EXPECT_EQ(FormatParams(std::string(1030, '%'), "x"), std::string(515, '%'));
 
     // UTF-8 text is cut before a character that does not fit whole, so it stays UTF-8...
     const std::string accents = std::string(1022, 'a') + "\xc3\xa9\xc3\xa9";
@@ -62,4 +62,4 @@ TEST(FormatLaunchError, CommandBlankParamsCut)
     EXPECT_EQ(error, std::string(600, 'c') + " " + std::string(422, 'p'));
 }
 
-} // namespace
+}  // namespace

@@ -1,18 +1,19 @@
 // Loading a catalogue file into the model, with the failure table of the loader.
 
-#include "CatalogueFile.h"
-#include "TestFolder.h"
-
-#include <gtest/gtest.h>
+#include "catalogue/CatalogueFile.h"
+#include "tests/unit/catalogue/TestFolder.h"
 
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
 using Messages = std::vector<std::pair<std::string, std::string>>;  // text, caption
 
-const std::pair<std::string, std::string> RangeMessage{"Global -> Entries must be in range 0..10", "Error"};
+const std::pair<std::string, std::string> RangeMessage{"Global -> Entries must be in range 0..10",
+                                                       "Error"};
 
 class LoadCatalogueTest : public ::testing::Test {
 protected:
@@ -41,7 +42,8 @@ std::string TenSections()
 {
     std::string sections;
     for (int i = 1; i <= 11; ++i)
-        sections += "[Section" + std::to_string(i) + "]\r\nTitle=Movie " + std::to_string(i) + "\r\n";
+        sections +=
+            "[Section" + std::to_string(i) + "]\r\nTitle=Movie " + std::to_string(i) + "\r\n";
     return sections;
 }
 
@@ -99,9 +101,11 @@ TEST_F(LoadCatalogueTest, EntriesCountAsAtolDoes)
     for (const Case& c : cases) {
         Load("[Global]\r\nEntries=" + c.entries + "\r\n" + TenSections());
         EXPECT_EQ(catalogue.Entries.size(), c.movies) << "Entries=" << c.entries;
-        EXPECT_EQ(messages, c.rangeMessage ? Messages{RangeMessage} : Messages{}) << "Entries=" << c.entries;
+        EXPECT_EQ(messages, c.rangeMessage ? Messages{RangeMessage} : Messages{})
+            << "Entries=" << c.entries;
         if (!catalogue.Entries.empty()) {
-            EXPECT_EQ(catalogue.Entries.back()->Title, "Movie " + std::to_string(c.movies)) << c.entries;
+            EXPECT_EQ(catalogue.Entries.back()->Title, "Movie " + std::to_string(c.movies))
+                << c.entries;
         }
     }
 }
@@ -117,11 +121,12 @@ TEST_F(LoadCatalogueTest, MissingEntriesKeyGivesNoMovies)
 
 TEST_F(LoadCatalogueTest, MoviesWithTheirDefaults)
 {
-    Load("[Global]\r\nEntries=4\r\nCommand=players\\mplayer.exe\r\nParams=\"%s\"\r\n"
-         "[section1]\r\nTitle=One\r\nJPG=one.jpg\r\nVideo=one.avi\r\nDescription=first\\nsecond\r\n"
-         "[SECTION3]\r\nTitle=\r\nJPG=\r\n"
-         "[Section4]\r\nVideo=four.avi\r\n"
-         "[Section5]\r\nTitle=never read\r\n");
+    Load(
+        "[Global]\r\nEntries=4\r\nCommand=players\\mplayer.exe\r\nParams=\"%s\"\r\n"
+        "[section1]\r\nTitle=One\r\nJPG=one.jpg\r\nVideo=one.avi\r\nDescription=first\\nsecond\r\n"
+        "[SECTION3]\r\nTitle=\r\nJPG=\r\n"
+        "[Section4]\r\nVideo=four.avi\r\n"
+        "[Section5]\r\nTitle=never read\r\n");
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(catalogue.Command, "players\\mplayer.exe");
     EXPECT_EQ(catalogue.Params, "%s");  // Windows drops the quotes around a value
@@ -165,13 +170,14 @@ TEST_F(LoadCatalogueTest, CodecsAtMostSevenFromKeysZeroToSix)
 {
     std::string codecKeys;
     for (int j = 0; j <= 8; ++j)
-        codecKeys += "Codec" + std::to_string(j) + "=Name " + std::to_string(j) + "\r\nCodecExe" + std::to_string(j)
-            + "=setup" + std::to_string(j) + ".exe\r\n";
+        codecKeys += "Codec" + std::to_string(j) + "=Name " + std::to_string(j) + "\r\nCodecExe" +
+                     std::to_string(j) + "=setup" + std::to_string(j) + ".exe\r\n";
     struct Case {
         std::string codecs;
         std::size_t expected;
     };
-    const Case cases[] = {{"9", 7}, {"7", 7}, {"2", 2}, {"0", 0}, {"-1", 0}, {"x", 0}, {"2147483648", 7}};
+    const Case cases[] = {{"9", 7},  {"7", 7}, {"2", 2},         {"0", 0},
+                          {"-1", 0}, {"x", 0}, {"2147483648", 7}};
     for (const Case& c : cases) {
         Load("[Global]\r\nCodecs=" + c.codecs + "\r\n" + codecKeys);
         EXPECT_TRUE(messages.empty());
@@ -194,8 +200,8 @@ TEST_F(LoadCatalogueTest, CodecsAtMostSevenFromKeysZeroToSix)
 
 TEST_F(LoadCatalogueTest, LongValuesAreCut)
 {
-    Load("[Global]\r\nEntries=1\r\nCommand=" + std::string(9000, 'c') + "\r\n[Section1]\r\nDescription="
-         + std::string(8190, 'd') + "\\n\r\n");
+    Load("[Global]\r\nEntries=1\r\nCommand=" + std::string(9000, 'c') +
+         "\r\n[Section1]\r\nDescription=" + std::string(8190, 'd') + "\\n\r\n");
     EXPECT_EQ(catalogue.Command, std::string(8191, 'c'));
     ASSERT_EQ(catalogue.Entries.size(), 1u);
     // The cut falls between the backslash and its n: the lone backslash then ends the text.
@@ -219,4 +225,4 @@ TEST_F(LoadCatalogueTest, NoMessageCallbackIsFine)
     EXPECT_EQ(catalogue.Entries.size(), 10u);
 }
 
-} // namespace
+}  // namespace

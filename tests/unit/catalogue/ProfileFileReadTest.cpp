@@ -1,10 +1,10 @@
 // What Get reads from a profile file: the rows of Windows' reading behaviour, with their vectors.
 
-#include "ProfileFile.h"
-
-#include <gtest/gtest.h>
+#include "catalogue/ProfileFile.h"
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,19 +32,22 @@ std::string Utf16Le(std::string_view ascii)
 TEST(ProfileFileRead, FollowsWindows)
 {
     const std::string canon = "[Global]\r\nName=Disc\r\n";
-    const std::string quotes = "[S]\r\na=\"quoted value\"\r\nb='single'\r\nc=\"unbalanced\r\nd=\"x\"y\"\r\ne=\"\"\r\n"
-                               "f=\"\r\ng= \"sp\" \r\nh=\"mixed'\r\ni=\" inner \"\r\n";
+    const std::string quotes =
+        "[S]\r\na=\"quoted value\"\r\nb='single'\r\nc=\"unbalanced\r\nd=\"x\"y\"\r\ne=\"\"\r\n"
+        "f=\"\r\ng= \"sp\" \r\nh=\"mixed'\r\ni=\" inner \"\r\n";
     const std::string duplicates = "[S]\r\na=1\r\na=2\r\n[T]\r\nt=1\r\n[s]\r\na=3\r\nb=4\r\n";
     const ReadCase cases[] = {
         // Names match without regard to ASCII case; other bytes must match exactly.
         {"case of names", canon, "global", "NAME", "dflt", "Disc"},
-        {"section name as the reader asks", "[Section2]\r\nTitle=two\r\n", "SECTION2", "Title", "", "two"},
+        {"section name as the reader asks", "[Section2]\r\nTitle=two\r\n", "SECTION2", "Title", "",
+         "two"},
         {"no folding beyond ASCII", "[S]\r\n\xe9=lower\r\n", "S", "\xc9", "dflt", "dflt"},
         {"same byte beyond ASCII", "[S]\r\n\xe9=lower\r\n", "S", "\xe9", "dflt", "lower"},
         // Blanks around names and values.
-        {"blanks around", "[ Global ]\r\n  Name  =  Disc Title  \r\n", "Global", "Name", "", "Disc Title"},
-        {"blanks in the arguments", "[ Global ]\r\n  Name  =  Disc Title  \r\n", " Global ", " Name ", "",
+        {"blanks around", "[ Global ]\r\n  Name  =  Disc Title  \r\n", "Global", "Name", "",
          "Disc Title"},
+        {"blanks in the arguments", "[ Global ]\r\n  Name  =  Disc Title  \r\n", " Global ",
+         " Name ", "", "Disc Title"},
         {"tabs around", "[S]\r\n\tk\t=\tv\t\r\n", "S", "k", "", "v"},
         {"inner blank of a key", "[S]\r\nk 2 = spaced key\r\n", "S", "k 2", "", "spaced key"},
         {"inner blanks must match", "[S]\r\nk 2 = spaced key\r\n", "S", "k  2", "dflt", "dflt"},
@@ -66,7 +69,8 @@ TEST(ProfileFileRead, FollowsWindows)
         {"mixed quotes", quotes, "S", "h", "", "\"mixed'"},
         {"blanks inside quotes kept", quotes, "S", "i", "", " inner "},
         // Comments.
-        {"; later in a line is text", "[S]\r\nk=v ; not a comment\r\n", "S", "k", "", "v ; not a comment"},
+        {"; later in a line is text", "[S]\r\nk=v ; not a comment\r\n", "S", "k", "",
+         "v ; not a comment"},
         {"# is no comment", "[S]\r\n#hash=h\r\n", "S", "#hash", "", "h"},
         {"; line is no key", "[S]\r\n;k=commented\r\n", "S", "k", "dflt", "dflt"},
         {"indented ; line is no key", "[S]\r\n  ;k=commented\r\n", "S", "k", "dflt", "dflt"},
@@ -80,11 +84,13 @@ TEST(ProfileFileRead, FollowsWindows)
         {"blank value", "[S]\r\nempty=\r\nblank=   \r\n", "S", "blank", "dflt", ""},
         {"missing key", "[S]\r\nempty=\r\n", "S", "missing", "dflt", "dflt"},
         {"value after the first =", "[S]\r\nk=a=b;c\r\n", "S", "k", "", "a=b;c"},
-        {"address as value", "[S]\r\nurl=http://x/?a=1&b=2\r\n", "S", "url", "", "http://x/?a=1&b=2"},
+        {"address as value", "[S]\r\nurl=http://x/?a=1&b=2\r\n", "S", "url", "",
+         "http://x/?a=1&b=2"},
         {"NUL ends a line's content", "[S]\r\na=1\0junk\r\n"s, "S", "a", "", "1"},
-        {"bytes above 0x7F unchanged", "[S]\r\nraw=\x80\x81\x8d\x8f\x90\x9d\xa0\xff\r\n", "S", "raw", "",
-         "\x80\x81\x8d\x8f\x90\x9d\xa0\xff"},
-        {"UTF-8 unchanged", "[S]\r\nutf8=caf\xc3\xa9 \xe2\x98\x95\r\n", "S", "utf8", "", "caf\xc3\xa9 \xe2\x98\x95"},
+        {"bytes above 0x7F unchanged", "[S]\r\nraw=\x80\x81\x8d\x8f\x90\x9d\xa0\xff\r\n", "S",
+         "raw", "", "\x80\x81\x8d\x8f\x90\x9d\xa0\xff"},
+        {"UTF-8 unchanged", "[S]\r\nutf8=caf\xc3\xa9 \xe2\x98\x95\r\n", "S", "utf8", "",
+         "caf\xc3\xa9 \xe2\x98\x95"},
         // Line ends.
         {"CR only", "[S]\rk=v\rk2=v2\r", "S", "k2", "", "v2"},
         {"LF only", "[S]\nk=v\nk2=v2\n", "S", "k2", "", "v2"},
@@ -100,13 +106,15 @@ TEST(ProfileFileRead, FollowsWindows)
         {"default of spaces", canon, "Other", "k", "   ", ""},
         {"empty file", "", "Global", "Entries", "0 ", "0"},
         // Byte-order marks, as Windows reads them.
-        {"UTF-8 mark hides a first-line header", "\xEF\xBB\xBF[Global]\r\nEntries=2\r\n", "Global", "Entries", "0",
-         "0"},
-        {"UTF-8 mark on a blank first line", "\xEF\xBB\xBF\r\n[Global]\r\nEntries=2\r\n", "Global", "Entries", "0",
-         "2"},
-        {"UTF-16LE file", "\xFF\xFE"s + Utf16Le("[Global]\r\nEntries=2\r\n"), "global", "entries", "0", "2"},
-        {"UTF-16LE text read as UTF-8", "\xFF\xFE"s + Utf16Le("[S]\r\nk=caf") + "\xE9\x00"s + Utf16Le("\r\n"), "S",
-         "k", "", "caf\xc3\xa9"},
+        {"UTF-8 mark hides a first-line header", "\xEF\xBB\xBF[Global]\r\nEntries=2\r\n", "Global",
+         "Entries", "0", "0"},
+        {"UTF-8 mark on a blank first line", "\xEF\xBB\xBF\r\n[Global]\r\nEntries=2\r\n", "Global",
+         "Entries", "0", "2"},
+        {"UTF-16LE file", "\xFF\xFE"s + Utf16Le("[Global]\r\nEntries=2\r\n"), "global", "entries",
+         "0", "2"},
+        {"UTF-16LE text read as UTF-8",
+         "\xFF\xFE"s + Utf16Le("[S]\r\nk=caf") + "\xE9\x00"s + Utf16Le("\r\n"), "S", "k", "",
+         "caf\xc3\xa9"},
         {"UTF-16LE mark alone", "\xFF\xFE", "S", "k", "dflt", "dflt"},
     };
     for (const ReadCase& c : cases) {
@@ -137,7 +145,8 @@ TEST(ProfileFileRead, ValuesAreCutAfter8191Bytes)
         EXPECT_EQ(value.size(), c.expected.size()) << c.what;
         EXPECT_EQ(value, c.expected) << c.what;
     }
-    EXPECT_EQ(ProfileFile().Get("S", "k", std::string(9000, 'd')), std::string(ProfileFile::MaxValueLength, 'd'))
+    EXPECT_EQ(ProfileFile().Get("S", "k", std::string(9000, 'd')),
+              std::string(ProfileFile::MaxValueLength, 'd'))
         << "the default is cut the same way";
 }
 
@@ -163,4 +172,4 @@ TEST(ProfileFileRead, UnchangedFileGivesBackItsBytes)
         EXPECT_EQ(ProfileFile(bytes).FileBytes(), bytes);
 }
 
-} // namespace
+}  // namespace

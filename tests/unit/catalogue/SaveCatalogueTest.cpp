@@ -1,10 +1,9 @@
 // Saving the model into the catalogue file: which keys, in what order, what stays, what is refused.
 
-#include "CatalogueFile.h"
-#include "TestFolder.h"
+#include "catalogue/CatalogueFile.h"
+#include "tests/unit/catalogue/TestFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,8 @@ using namespace std::string_literals;
 
 class SaveCatalogueTest : public ::testing::Test {
 protected:
-    CEntry& AddMovie(std::string title, std::string picture, std::string video, std::string description)
+    CEntry& AddMovie(std::string title, std::string picture, std::string video,
+                     std::string description)
     {
         CEntry& entry = AppendEntry(catalogue.Entries);
         entry.Title = std::move(title);
@@ -45,10 +45,11 @@ TEST_F(SaveCatalogueTest, NewFileHoldsTheWrittenKeysInOrder)
     AppendCodec(catalogue.Codecs).Name = "never written";
 
     ASSERT_TRUE(SaveCatalogue(catalogue, path));
-    EXPECT_EQ(ReadBytes(path),
-              "[Global]\r\nEntries=2\r\nCommand=vlc\r\nParams=--fullscreen %s\r\n"
-              "[Section1]\r\nTitle=One\r\nJPG=one.jpg\r\nVideo=one.avi\r\nDescription=first\\nsecond\r\n"
-              "[Section2]\r\nTitle=Two\r\nJPG=\r\nVideo=\r\nDescription=\r\n");
+    EXPECT_EQ(
+        ReadBytes(path),
+        "[Global]\r\nEntries=2\r\nCommand=vlc\r\nParams=--fullscreen %s\r\n"
+        "[Section1]\r\nTitle=One\r\nJPG=one.jpg\r\nVideo=one.avi\r\nDescription=first\\nsecond\r\n"
+        "[Section2]\r\nTitle=Two\r\nJPG=\r\nVideo=\r\nDescription=\r\n");
 }
 
 TEST_F(SaveCatalogueTest, KeepsEverythingItDoesNotWrite)
@@ -115,7 +116,8 @@ TEST_F(SaveCatalogueTest, NoMoviesWritesTheCountAndThePlayer)
 {
     WriteBytes(path, "[Global]\r\nEntries=1\r\nCommand=a\r\nParams=b\r\n[Section1]\r\nTitle=t\r\n");
     ASSERT_TRUE(SaveCatalogue(catalogue, path));
-    EXPECT_EQ(ReadBytes(path), "[Global]\r\nEntries=0\r\nCommand=\r\nParams=\r\n[Section1]\r\nTitle=t\r\n");
+    EXPECT_EQ(ReadBytes(path),
+              "[Global]\r\nEntries=0\r\nCommand=\r\nParams=\r\n[Section1]\r\nTitle=t\r\n");
     EXPECT_TRUE(Reloaded().Entries.empty());
 }
 
@@ -125,9 +127,11 @@ TEST_F(SaveCatalogueTest, WhatWasLoadedIsSavedAsItWas)
     Catalogue loaded;
     LoadCatalogue(loaded, path, nullptr);
     ASSERT_TRUE(SaveCatalogue(loaded, path));
-    EXPECT_EQ(ReadBytes(path),
-              "[Global]\r\nEntries=2\r\nCommand=0\r\nParams=0\r\n[Section2]\r\nTitle=Two\r\nJPG=\r\nVideo=\r\n"
-              "Description=\r\n[Section1]\r\nTitle=<Unknown>\r\nJPG=\r\nVideo=\r\nDescription=\r\n");
+    EXPECT_EQ(
+        ReadBytes(path),
+        "[Global]\r\nEntries=2\r\nCommand=0\r\nParams=0\r\n[Section2]\r\nTitle=Two\r\nJPG="
+        "\r\nVideo=\r\n"
+        "Description=\r\n[Section1]\r\nTitle=<Unknown>\r\nJPG=\r\nVideo=\r\nDescription=\r\n");
 }
 
 TEST_F(SaveCatalogueTest, EveryValueReadsBackAsSaved)
@@ -154,8 +158,10 @@ TEST_F(SaveCatalogueTest, EveryValueReadsBackAsSaved)
     const std::string bytes = ReadBytes(path);
     EXPECT_NE(bytes.find("\r\nParams=\"\"%s\"\"\r\n"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("\r\nTitle=\" Leading blank\"\r\n"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("\r\nTitle=caf\xe9 \x80\r\n"), std::string::npos) << "no quotes where none are needed";
-    EXPECT_NE(bytes.find("\r\nDescription=C:\\\\new\\\\n\\n\\\\\\nlast\\\\\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\r\nTitle=caf\xe9 \x80\r\n"), std::string::npos)
+        << "no quotes where none are needed";
+    EXPECT_NE(bytes.find("\r\nDescription=C:\\\\new\\\\n\\n\\\\\\nlast\\\\\r\n"), std::string::npos)
+        << bytes;
 }
 
 TEST_F(SaveCatalogueTest, SavingTwiceGivesTheSameFile)
@@ -272,40 +278,54 @@ TEST_F(SaveCatalogueTest, ValuesThatWouldNotReadBackAreRefusedBeforeWriting)
     const Case cases[] = {
         {"description too long once escaped",
          [](Catalogue& c) { c.Entries[1]->Description = std::string(4096, '\\'); },
-         "Cannot save movie 2 (\"Alien\"): its description takes 8192 bytes in the catalogue file, more than the "
+         "Cannot save movie 2 (\"Alien\"): its description takes 8192 bytes in the catalogue file, "
+         "more than the "
          "8191 that can be read back. Nothing was saved."},
         {"title too long", [](Catalogue& c) { c.Entries[0]->Title = std::string(8192, 't'); },
-         "Cannot save movie 1 (\"tttttttttttttttttttttttttttttttttttttttt...\"): its title takes 8192 bytes in the "
+         "Cannot save movie 1 (\"tttttttttttttttttttttttttttttttttttttttt...\"): its title takes "
+         "8192 bytes in the "
          "catalogue file, more than the 8191 that can be read back. Nothing was saved."},
-        {"picture name too long", [](Catalogue& c) { c.Entries[0]->Picture = std::string(9000, 'p'); },
-         "Cannot save movie 1 (\"Heat\"): its picture file name takes 9000 bytes in the catalogue file, more than "
+        {"picture name too long",
+         [](Catalogue& c) { c.Entries[0]->Picture = std::string(9000, 'p'); },
+         "Cannot save movie 1 (\"Heat\"): its picture file name takes 9000 bytes in the catalogue "
+         "file, more than "
          "the 8191 that can be read back. Nothing was saved."},
         {"video name too long", [](Catalogue& c) { c.Entries[1]->Video = std::string(8192, 'v'); },
-         "Cannot save movie 2 (\"Alien\"): its video file name takes 8192 bytes in the catalogue file, more than "
+         "Cannot save movie 2 (\"Alien\"): its video file name takes 8192 bytes in the catalogue "
+         "file, more than "
          "the 8191 that can be read back. Nothing was saved."},
         {"player too long", [](Catalogue& c) { c.Command = std::string(8192, 'c'); },
-         "Cannot save the player program: it takes 8192 bytes in the catalogue file, more than the 8191 that can "
+         "Cannot save the player program: it takes 8192 bytes in the catalogue file, more than the "
+         "8191 that can "
          "be read back. Nothing was saved."},
         {"template too long", [](Catalogue& c) { c.Params = std::string(8192, '%'); },
-         "Cannot save the player's parameter template: it takes 8192 bytes in the catalogue file, more than the "
+         "Cannot save the player's parameter template: it takes 8192 bytes in the catalogue file, "
+         "more than the "
          "8191 that can be read back. Nothing was saved."},
-        {"line break in a title", [](Catalogue& c) { c.Entries[1]->Title = "Alien\r\nDirector's cut"; },
-         "Cannot save movie 2 (\"Alien  Director's cut\"): its title holds a line break or a zero byte, which the "
+        {"line break in a title",
+         [](Catalogue& c) { c.Entries[1]->Title = "Alien\r\nDirector's cut"; },
+         "Cannot save movie 2 (\"Alien  Director's cut\"): its title holds a line break or a zero "
+         "byte, which the "
          "catalogue file cannot hold. Nothing was saved."},
         {"zero byte in a video name", [](Catalogue& c) { c.Entries[0]->Video = "a\0b"s; },
-         "Cannot save movie 1 (\"Heat\"): its video file name holds a line break or a zero byte, which the "
+         "Cannot save movie 1 (\"Heat\"): its video file name holds a line break or a zero byte, "
+         "which the "
          "catalogue file cannot hold. Nothing was saved."},
-        {"Windows-1252 title shown as text", [](Catalogue& c) {
+        {"Windows-1252 title shown as text",
+         [](Catalogue& c) {
              c.Entries[0]->Title = "Caf\xe9";
              c.Entries[0]->Description = std::string(8192, 'd');
          },
-         "Cannot save movie 1 (\"Caf\xc3\xa9\"): its description takes 8192 bytes in the catalogue file, more than "
+         "Cannot save movie 1 (\"Caf\xc3\xa9\"): its description takes 8192 bytes in the catalogue "
+         "file, more than "
          "the 8191 that can be read back. Nothing was saved."},
-        {"untitled movie", [](Catalogue& c) {
+        {"untitled movie",
+         [](Catalogue& c) {
              c.Entries[0]->Title = "";
              c.Entries[0]->Picture = "\n";
          },
-         "Cannot save movie 1: its picture file name holds a line break or a zero byte, which the catalogue file "
+         "Cannot save movie 1: its picture file name holds a line break or a zero byte, which the "
+         "catalogue file "
          "cannot hold. Nothing was saved."},
     };
     const std::string old = "[Global]\r\nEntries=0\r\n";
@@ -333,9 +353,10 @@ TEST_F(SaveCatalogueTest, InAUtf16FileTheLengthThatCountsIsTheText)
     std::string shown;  // the first 40 letters of the title
     for (int i = 0; i < 40; ++i)
         shown += "\xC3\xA9";
-    EXPECT_EQ(refused.reason, "Cannot save movie 1 (\"" + shown
-                                  + "...\"): its title takes 8192 bytes in the catalogue file, more than the 8191 "
-                                    "that can be read back. Nothing was saved.");
+    EXPECT_EQ(refused.reason,
+              "Cannot save movie 1 (\"" + shown +
+                  "...\"): its title takes 8192 bytes in the catalogue file, more than the 8191 "
+                  "that can be read back. Nothing was saved.");
     EXPECT_EQ(ReadBytes(path), old);
 
     catalogue.Entries[0]->Title = std::string(4095, '\xE9') + "x";
@@ -360,4 +381,4 @@ TEST_F(SaveCatalogueTest, LongestDescriptionThatFitsIsSavedAndReadBack)
     EXPECT_EQ(loaded.Entries[0]->Description, description);
 }
 
-} // namespace
+}  // namespace

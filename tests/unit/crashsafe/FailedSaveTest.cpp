@@ -1,17 +1,17 @@
 // A save whose system call fails at any step reports why, keeps the old file as it was and
 // leaves nothing beside it; a call that is only interrupted or cut short does not fail the save.
 
-#include "FileCallScript.h"
-#include "SaveFolder.h"
-#include "SaveTargets.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "tests/unit/crashsafe/FileCallScript.h"
+#include "tests/unit/crashsafe/SaveFolder.h"
+#include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,27 +28,30 @@ struct Failure {
 
 std::string Describe(const Failure& failure)
 {
-    return NameOf(failure.call) + " #" + std::to_string(failure.nth) + " fails with " + std::strerror(failure.error);
+    return NameOf(failure.call) + " #" + std::to_string(failure.nth) + " fails with " +
+           std::strerror(failure.error);
 }
 
-const std::vector<Failure> Failures = {
-    {FileCall::Open, 1, EACCES},   // the folder is not writable
-    {FileCall::Open, 1, EROFS},    // a pressed disc, a locked memory card
-    {FileCall::Open, 1, ENOSPC},   // no room even for the name
-    {FileCall::Open, 1, EMFILE},
-    {FileCall::Fchmod, 1, EPERM},  // a file system that keeps no permission bits
-    {FileCall::Write, 1, ENOSPC},  // full before the first byte
-    {FileCall::Write, 3, ENOSPC},  // full half-way
-    {FileCall::Write, 2, EDQUOT},
-    {FileCall::Write, 4, EIO},     // the stick pulled out
-    {FileCall::Write, 2, EFBIG},
-    {FileCall::Fsync, 1, EIO},     // the data never reached the medium
-    {FileCall::Fsync, 1, ENOSPC},  // delayed allocation finds no room
-    {FileCall::Close, 1, EIO},     // network file systems report late
-    {FileCall::Close, 1, EDQUOT},
-    {FileCall::Rename, 1, EACCES},
-    {FileCall::Rename, 1, EBUSY},
-    {FileCall::Rename, 1, EIO},
+const std::vector<Failure>
+    Failures =
+        {
+            {FileCall::Open, 1, EACCES},  // the folder is not writable
+            {FileCall::Open, 1, EROFS},   // a pressed disc, a locked memory card
+            {FileCall::Open, 1, ENOSPC},  // no room even for the name
+            {FileCall::Open, 1, EMFILE},
+            {FileCall::Fchmod, 1, EPERM},  // a file system that keeps no permission bits
+            {FileCall::Write, 1, ENOSPC},  // full before the first byte
+            {FileCall::Write, 3, ENOSPC},  // full half-way
+            {FileCall::Write, 2, EDQUOT},
+            {FileCall::Write, 4, EIO},  // the stick pulled out
+            {FileCall::Write, 2, EFBIG},
+            {FileCall::Fsync, 1, EIO},     // the data never reached the medium
+            {FileCall::Fsync, 1, ENOSPC},  // delayed allocation finds no room
+            {FileCall::Close, 1, EIO},     // network file systems report late
+            {FileCall::Close, 1, EDQUOT},
+            {FileCall::Rename, 1, EACCES},
+            {FileCall::Rename, 1, EBUSY},
+            {FileCall::Rename, 1, EIO},
 };
 
 class FailedSave : public ::testing::TestWithParam<SaveTarget> {};
@@ -97,9 +100,9 @@ TEST_P(FailedSave, InterruptedOrShortCallsStillSaveEveryByte)
     const SaveTarget& target = GetParam();
     const std::string newBytes = NewBytesOf(target);
     const std::vector<Failure> harmless = {
-        {FileCall::Write, 1, EINTR},   // a signal before any data went out
-        {FileCall::Write, 5, EINTR},   // and half-way
-        {FileCall::Open, 1, EEXIST},   // another save's temporary file has the name
+        {FileCall::Write, 1, EINTR},  // a signal before any data went out
+        {FileCall::Write, 5, EINTR},  // and half-way
+        {FileCall::Open, 1, EEXIST},  // another save's temporary file has the name
     };
     for (const Failure& failure : harmless) {
         SaveFolder folder;
@@ -119,6 +122,8 @@ TEST_P(FailedSave, InterruptedOrShortCallsStillSaveEveryByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailedSave, ::testing::Values(CatalogueTarget(), AutorunTarget()),
-                         [](const auto& info) { return info.param.name == "pelmo.ini" ? "Catalogue" : "Autorun"; });
+                         [](const auto& info) {
+                             return info.param.name == "pelmo.ini" ? "Catalogue" : "Autorun";
+                         });
 
-} // namespace
+}  // namespace

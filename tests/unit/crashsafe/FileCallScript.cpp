@@ -1,6 +1,6 @@
-#include "FileCallScript.h"
+#include "tests/unit/crashsafe/FileCallScript.h"
 
-#include "AtomicFile.h"
+#include "catalogue/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +18,7 @@ struct Script {
     FileCall failCall = FileCall::Open;
     int failNth = 0;  // 0: nothing fails
     int failError = 0;
-    int killBefore = 0;  // 0: nobody is killed
+    int killBefore = 0;          // 0: nobody is killed
     std::size_t writeLimit = 0;  // 0: no limit
 };
 
@@ -30,8 +30,8 @@ bool Proceed(FileCall call)
     script.trace.push_back(call);
     if (static_cast<int>(script.trace.size()) == script.killBefore)
         std::raise(SIGKILL);
-    if (script.failNth > 0 && call == script.failCall
-        && std::count(script.trace.begin(), script.trace.end(), call) == script.failNth) {
+    if (script.failNth > 0 && call == script.failCall &&
+        std::count(script.trace.begin(), script.trace.end(), call) == script.failNth) {
         errno = script.failError;
         return false;
     }
@@ -57,10 +57,7 @@ ssize_t Write(int fd, const void* bytes, size_t count)
     return script.real.Write(fd, bytes, count);
 }
 
-int Fsync(int fd)
-{
-    return Proceed(FileCall::Fsync) ? script.real.Fsync(fd) : -1;
-}
+int Fsync(int fd) { return Proceed(FileCall::Fsync) ? script.real.Fsync(fd) : -1; }
 
 int Close(int fd)
 {
@@ -79,23 +76,23 @@ int Rename(const char* from, const char* to)
     return Proceed(FileCall::Rename) ? script.real.Rename(from, to) : -1;
 }
 
-} // namespace
+}  // namespace
 
 std::string NameOf(FileCall call)
 {
     switch (call) {
-    case FileCall::Open:
-        return "open";
-    case FileCall::Fchmod:
-        return "fchmod";
-    case FileCall::Write:
-        return "write";
-    case FileCall::Fsync:
-        return "fsync";
-    case FileCall::Close:
-        return "close";
-    case FileCall::Rename:
-        return "rename";
+        case FileCall::Open:
+            return "open";
+        case FileCall::Fchmod:
+            return "fchmod";
+        case FileCall::Write:
+            return "write";
+        case FileCall::Fsync:
+            return "fsync";
+        case FileCall::Close:
+            return "close";
+        case FileCall::Rename:
+            return "rename";
     }
     return "?";
 }
@@ -120,17 +117,8 @@ void FileCallScript::FailAt(FileCall call, int nth, int error)
     script.failError = error;
 }
 
-void FileCallScript::KillBefore(int nth)
-{
-    script.killBefore = nth;
-}
+void FileCallScript::KillBefore(int nth) { script.killBefore = nth; }
 
-void FileCallScript::LimitWrites(std::size_t bytes)
-{
-    script.writeLimit = bytes;
-}
+void FileCallScript::LimitWrites(std::size_t bytes) { script.writeLimit = bytes; }
 
-const std::vector<FileCall>& FileCallScript::Trace() const
-{
-    return script.trace;
-}
+const std::vector<FileCall>& FileCallScript::Trace() const { return script.trace; }

@@ -1,18 +1,17 @@
 // A save that is stopped dead (the program killed, the session ended) at any point leaves the
 // file whole: the old bytes or the new ones, never a mixture and never a shortened file.
 
-#include "AtomicFile.h"
-#include "FileCallScript.h"
-#include "SaveFolder.h"
-#include "SaveTargets.h"
-
-#include <gtest/gtest.h>
+#include "catalogue/AtomicFile.h"
+#include "tests/unit/crashsafe/FileCallScript.h"
+#include "tests/unit/crashsafe/SaveFolder.h"
+#include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +34,8 @@ std::string Outcome(int status)
 
 // The names in the folder other than the target: what a killed save may leave is its own hidden
 // temporary file, at most one.
-void ExpectOnlyTemporaryBeside(const SaveFolder& folder, const std::string& target, const std::string& at)
+void ExpectOnlyTemporaryBeside(const SaveFolder& folder, const std::string& target,
+                               const std::string& at)
 {
     int temporaries = 0;
     for (const std::string& name : folder.Names()) {
@@ -67,12 +67,13 @@ TEST_P(KillDuringSave, BeforeEachSystemCallLeavesTheOldOrTheNewFileWhole)
     const auto rename = std::find(trace.begin(), trace.end(), FileCall::Rename);
     ASSERT_NE(rename, trace.end());
     const std::size_t renameCall = static_cast<std::size_t>(rename - trace.begin()) + 1;
-    ASSERT_GE(std::count(trace.begin(), trace.end(), FileCall::Write), 2) << "no kill point inside the data";
+    ASSERT_GE(std::count(trace.begin(), trace.end(), FileCall::Write), 2)
+        << "no kill point inside the data";
 
     // Killed just before call k; k one past the last call lets the save finish.
     for (std::size_t k = 1; k <= trace.size() + 1; ++k) {
-        const std::string at = k <= trace.size() ? "killed before call " + std::to_string(k) + " ("
-                + NameOf(trace[k - 1]) + ")"
+        const std::string at = k <= trace.size() ? "killed before call " + std::to_string(k) +
+                                                       " (" + NameOf(trace[k - 1]) + ")"
                                                  : std::string("not killed");
         SaveFolder folder;
         const std::string path = folder.File(target.name);
@@ -137,13 +138,16 @@ TEST_P(KillDuringSave, AtRandomMomentsLeavesOneOfTheTwoFilesWhole)
 
         const std::string at = "round " + std::to_string(round);
         const std::string bytes = ReadFileBytes(path);
-        EXPECT_TRUE(bytes == first || bytes == second) << at << ": " << bytes.size() << " bytes, ending "
-                                                       << bytes.substr(bytes.size() > 20 ? bytes.size() - 20 : 0);
+        EXPECT_TRUE(bytes == first || bytes == second)
+            << at << ": " << bytes.size() << " bytes, ending "
+            << bytes.substr(bytes.size() > 20 ? bytes.size() - 20 : 0);
         ExpectOnlyTemporaryBeside(folder, target.name, at);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(, KillDuringSave, ::testing::Values(CatalogueTarget(), AutorunTarget()),
-                         [](const auto& info) { return info.param.name == "pelmo.ini" ? "Catalogue" : "Autorun"; });
+                         [](const auto& info) {
+                             return info.param.name == "pelmo.ini" ? "Catalogue" : "Autorun";
+                         });
 
-} // namespace
+}  // namespace

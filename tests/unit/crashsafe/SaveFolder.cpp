@@ -1,6 +1,4 @@
-#include "SaveFolder.h"
-
-#include <gtest/gtest.h>
+#include "tests/unit/crashsafe/SaveFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 
 namespace fs = std::filesystem;
@@ -17,21 +16,21 @@ SaveFolder::SaveFolder()
     std::string pattern = (fs::temp_directory_path() / "crashsafe-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
+    FolderPath = pattern;
 }
 
 SaveFolder::~SaveFolder()
 {
-    umount2(path_.c_str(), MNT_DETACH);  // only tests that mounted something there need it
+    umount2(FolderPath.c_str(), MNT_DETACH);  // only tests that mounted something there need it
     std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
+    fs::permissions(FolderPath, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(FolderPath, ignored);
 }
 
 std::vector<std::string> SaveFolder::Names() const
 {
     std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(path_))
+    for (const auto& item : fs::directory_iterator(FolderPath))
         names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -56,6 +55,7 @@ bool IsTemporaryOf(const std::string& name, const std::string& target)
 {
     const std::string prefix = "." + target + ".";
     const std::string suffix = ".tmp";
-    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0
-        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return name.size() > prefix.size() + suffix.size() &&
+           name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

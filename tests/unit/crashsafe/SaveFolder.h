@@ -8,19 +8,19 @@
 
 class SaveFolder {
 public:
-    SaveFolder();  // a new empty folder under the system's temporary folder
+    SaveFolder();   // a new empty folder under the system's temporary folder
     ~SaveFolder();  // removes it with everything inside (a mount on it is detached first)
     SaveFolder(const SaveFolder&) = delete;
     SaveFolder& operator=(const SaveFolder&) = delete;
 
-    const std::string& Path() const { return path_; }
-    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+    const std::string& Path() const { return FolderPath; }
+    std::string File(std::string_view name) const { return FolderPath + "/" + std::string(name); }
 
     // Sorted names of everything in the folder.
     std::vector<std::string> Names() const;
 
 private:
-    std::string path_;
+    std::string FolderPath;
 };
 
 void WriteFileBytes(const std::string& path, std::string_view bytes);

@@ -1,8 +1,8 @@
-#include "SaveTargets.h"
+#include "tests/unit/crashsafe/SaveTargets.h"
 
-#include "AtomicFile.h"
-#include "CatalogueFile.h"
-#include "SaveFolder.h"
+#include "catalogue/AtomicFile.h"
+#include "catalogue/CatalogueFile.h"
+#include "tests/unit/crashsafe/SaveFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +38,18 @@ Catalogue EditedCatalogue()
     catalogue.Params = "%s";
     CEntry& lake = AppendEntry(catalogue.Entries);
     lake = {"Summer at the Lake", "cover1.jpg",
-            "Two weeks by the water in July.\r\nSwimming, the old rowing boat\r\nand a storm.", "lake.avi"};
+            "Two weeks by the water in July.\r\nSwimming, the old rowing boat\r\nand a storm.",
+            "lake.avi"};
     CEntry& birthday = AppendEntry(catalogue.Entries);
-    birthday = {"Grandma's 80th Birthday", "cover2.jpg", "The whole family in the garden.", "birthday.avi"};
+    birthday = {"Grandma's 80th Birthday", "cover2.jpg", "The whole family in the garden.",
+                "birthday.avi"};
     CEntry& hike = AppendEntry(catalogue.Entries);
-    hike = {"Mountain Hike", "cover3.jpg", "Up to the hut in one day,\r\ndown again in the fog.", "hike.avi"};
+    hike = {"Mountain Hike", "cover3.jpg", "Up to the hut in one day,\r\ndown again in the fog.",
+            "hike.avi"};
     return catalogue;
 }
 
-} // namespace
+}  // namespace
 
 SaveTarget CatalogueTarget()
 {
@@ -58,11 +61,12 @@ SaveTarget CatalogueTarget()
 
 SaveTarget AutorunTarget()
 {
-    return {"autorun.inf", "[autorun]\r\nopen=setup.exe\r\nicon=disc.ico\r\nlabel=Holidays 2019\r\n",
+    return {"autorun.inf",
+            "[autorun]\r\nopen=setup.exe\r\nicon=disc.ico\r\nlabel=Holidays 2019\r\n",
             [](const std::string& path) {
                 // What Init writes.
-                const std::error_code error =
-                    ReplaceFileAtomically(path, "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n");
+                const std::error_code error = ReplaceFileAtomically(
+                    path, "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n");
                 return error ? error.message() : std::string();
             }};
 }

@@ -22,7 +22,4 @@ SaveTarget AutorunTarget();
 // The bytes the target's save writes over its old bytes, found by saving once for real.
 std::string NewBytesOf(const SaveTarget& target);
 
-inline void PrintTo(const SaveTarget& target, std::ostream* out)
-{
-    *out << target.name;
-}
+inline void PrintTo(const SaveTarget& target, std::ostream* out) { *out << target.name; }

@@ -5,12 +5,9 @@
 // full file system is then a small tmpfs mounted on the test's folder; where mounting is not
 // allowed, the same error comes through the file seam instead.
 
-#include "FileCallScript.h"
-#include "SaveFolder.h"
-#include "SaveTargets.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "tests/unit/crashsafe/FileCallScript.h"
+#include "tests/unit/crashsafe/SaveFolder.h"
+#include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +17,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +30,8 @@ using ::testing::HasSubstr;
 bool MountTmpfs(const SaveFolder& folder, const char* size)
 {
     const std::string options = std::string("size=") + size + ",mode=0755";
-    return mount("tmpfs", folder.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    return mount("tmpfs", folder.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) ==
+           0;
 }
 
 // Fills the file system until not one more byte fits.
@@ -146,6 +146,8 @@ TEST_P(UnwritableMedium, FullFileSystemIsRefusedWithItsReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(, UnwritableMedium, ::testing::Values(CatalogueTarget(), AutorunTarget()),
-                         [](const auto& info) { return info.param.name == "pelmo.ini" ? "Catalogue" : "Autorun"; });
+                         [](const auto& info) {
+                             return info.param.name == "pelmo.ini" ? "Catalogue" : "Autorun";
+                         });
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "JpegFixtures.h"
-#include "JpegPicture.h"
+#include "platform/JpegPicture.h"
+#include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,26 +11,30 @@ namespace {
 
 using namespace jpegfixtures;
 
-constexpr QRgb kUntouched = 0xffff00ff;  // magenta: what the surface held before the drawing
+constexpr QRgb Untouched = 0xffff00ff;  // magenta: what the surface held before the drawing
 
 class DrawStretched : public ::testing::Test {
 protected:
-    QString Cover(QSize size) {
-        const QString path = dir_.filePath("cover.jpg");
-        return WriteFile(path, Encode(size, Quadrants(size.width(), size.height()))) ? path : QString();
+    QString Cover(QSize size)
+    {
+        const QString path = Folder.filePath("cover.jpg");
+        return WriteFile(path, Encode(size, Quadrants(size.width(), size.height()))) ? path
+                                                                                     : QString();
     }
 
-    static QImage Surface(QSize size) {
+    static QImage Surface(QSize size)
+    {
         QImage surface(size, QImage::Format_RGB32);
-        surface.fill(kUntouched);
+        surface.fill(Untouched);
         return surface;
     }
 
-    QTemporaryDir dir_;
+    QTemporaryDir Folder;
 };
 
 // The cover area's own case: a DCT-scaled decode (400 x 500) squeezed into 349 x 497.
-TEST_F(DrawStretched, FillsTheCoverAreaWithEachQuadrantInItsPlace) {
+TEST_F(DrawStretched, FillsTheCoverAreaWithEachQuadrantInItsPlace)
+{
     JpegPicture picture;
     ASSERT_TRUE(picture.Load(Cover({1600, 2000}), {349, 497}));
     ASSERT_EQ(picture.Image().size(), QSize(400, 500));
@@ -40,20 +44,21 @@ TEST_F(DrawStretched, FillsTheCoverAreaWithEachQuadrantInItsPlace) {
         QPainter painter(&area);
         picture.DrawStretched(painter, area.rect());
     }
-    EXPECT_TRUE(Near(area.pixel(87, 124), kTopLeft));
-    EXPECT_TRUE(Near(area.pixel(261, 124), kTopRight));
-    EXPECT_TRUE(Near(area.pixel(87, 372), kBottomLeft));
-    EXPECT_TRUE(Near(area.pixel(261, 372), kBottomRight));
+    EXPECT_TRUE(Near(area.pixel(87, 124), TopLeft));
+    EXPECT_TRUE(Near(area.pixel(261, 124), TopRight));
+    EXPECT_TRUE(Near(area.pixel(87, 372), BottomLeft));
+    EXPECT_TRUE(Near(area.pixel(261, 372), BottomRight));
     // The corners are the picture's too: stretched to fill the area exactly, no border.
-    EXPECT_TRUE(Near(area.pixel(0, 0), kTopLeft, 24));
-    EXPECT_TRUE(Near(area.pixel(348, 0), kTopRight, 24));
-    EXPECT_TRUE(Near(area.pixel(0, 496), kBottomLeft, 24));
-    EXPECT_TRUE(Near(area.pixel(348, 496), kBottomRight, 24));
+    EXPECT_TRUE(Near(area.pixel(0, 0), TopLeft, 24));
+    EXPECT_TRUE(Near(area.pixel(348, 0), TopRight, 24));
+    EXPECT_TRUE(Near(area.pixel(0, 496), BottomLeft, 24));
+    EXPECT_TRUE(Near(area.pixel(348, 496), BottomRight, 24));
 }
 
 // A square picture loses its proportions and fills the whole rectangle, and only that rectangle,
 // wherever it lies on the surface.
-TEST_F(DrawStretched, SquarePictureFillsExactlyTheTargetRectangle) {
+TEST_F(DrawStretched, SquarePictureFillsExactlyTheTargetRectangle)
+{
     JpegPicture picture;
     ASSERT_TRUE(picture.Load(Cover({200, 200}), {349, 497}));
 
@@ -62,28 +67,34 @@ TEST_F(DrawStretched, SquarePictureFillsExactlyTheTargetRectangle) {
     {
         QPainter painter(&surface);
         picture.DrawStretched(painter, target);
-        EXPECT_FALSE(painter.testRenderHint(QPainter::SmoothPixmapTransform)) << "the caller's painter changed";
+        EXPECT_FALSE(painter.testRenderHint(QPainter::SmoothPixmapTransform))
+            << "the caller's painter changed";
     }
-    EXPECT_TRUE(Near(surface.pixel(target.left(), target.top()), kTopLeft, 24));
-    EXPECT_TRUE(Near(surface.pixel(target.right(), target.top()), kTopRight, 24));
-    EXPECT_TRUE(Near(surface.pixel(target.left(), target.bottom()), kBottomLeft, 24));
-    EXPECT_TRUE(Near(surface.pixel(target.right(), target.bottom()), kBottomRight, 24));
+    EXPECT_TRUE(Near(surface.pixel(target.left(), target.top()), TopLeft, 24));
+    EXPECT_TRUE(Near(surface.pixel(target.right(), target.top()), TopRight, 24));
+    EXPECT_TRUE(Near(surface.pixel(target.left(), target.bottom()), BottomLeft, 24));
+    EXPECT_TRUE(Near(surface.pixel(target.right(), target.bottom()), BottomRight, 24));
     // The halves meet in the middle of the target, not of the picture's own proportions.
-    EXPECT_TRUE(Near(surface.pixel(target.center().x() - 20, target.top() + 3 * target.height() / 8), kTopLeft));
-    EXPECT_TRUE(Near(surface.pixel(target.center().x() + 20, target.top() + 5 * target.height() / 8), kBottomRight));
+    EXPECT_TRUE(Near(
+        surface.pixel(target.center().x() - 20, target.top() + 3 * target.height() / 8), TopLeft));
+    EXPECT_TRUE(
+        Near(surface.pixel(target.center().x() + 20, target.top() + 5 * target.height() / 8),
+             BottomRight));
 
-    EXPECT_EQ(surface.pixel(target.left() - 1, target.top()), kUntouched);
-    EXPECT_EQ(surface.pixel(target.left(), target.top() - 1), kUntouched);
-    EXPECT_EQ(surface.pixel(target.right() + 1, target.bottom()), kUntouched);
-    EXPECT_EQ(surface.pixel(target.right(), target.bottom() + 1), kUntouched);
+    EXPECT_EQ(surface.pixel(target.left() - 1, target.top()), Untouched);
+    EXPECT_EQ(surface.pixel(target.left(), target.top() - 1), Untouched);
+    EXPECT_EQ(surface.pixel(target.right() + 1, target.bottom()), Untouched);
+    EXPECT_EQ(surface.pixel(target.right(), target.bottom() + 1), Untouched);
 }
 
 // Two pixels, black and white, stretched across the area: a smoothing filter makes a ramp between
 // them, where a plain pixel copy would make two flat halves with a hard edge.
-TEST_F(DrawStretched, SmoothsBetweenThePicturesPixels) {
-    const QString path = dir_.filePath("two.jpg");
-    ASSERT_TRUE(WriteFile(path, Encode({2, 1}, [](int x, int) { return x == 0 ? 0xff000000 : 0xffffffff; },
-                                       {.colours = Colours::Grey, .quality = 100})));
+TEST_F(DrawStretched, SmoothsBetweenThePicturesPixels)
+{
+    const QString path = Folder.filePath("two.jpg");
+    ASSERT_TRUE(
+        WriteFile(path, Encode({2, 1}, [](int x, int) { return x == 0 ? 0xff000000 : 0xffffffff; },
+                               {.colours = Colours::Grey, .quality = 100})));
     JpegPicture picture;
     ASSERT_TRUE(picture.Load(path, {349, 497}));
 
@@ -99,17 +110,18 @@ TEST_F(DrawStretched, SmoothsBetweenThePicturesPixels) {
     EXPECT_LT(qGray(area.pixel(174, 248)), qGray(area.pixel(208, 248)));
 }
 
-TEST_F(DrawStretched, AFailedLoadDrawsNothing) {
+TEST_F(DrawStretched, AFailedLoadDrawsNothing)
+{
     JpegPicture picture;
     ASSERT_TRUE(picture.Load(Cover({64, 64})));
-    ASSERT_FALSE(picture.Load(dir_.filePath("missing.jpg")));
+    ASSERT_FALSE(picture.Load(Folder.filePath("missing.jpg")));
 
     QImage area = Surface({349, 497});
     {
         QPainter painter(&area);
         picture.DrawStretched(painter, area.rect());
     }
-    EXPECT_EQ(area.pixel(174, 248), kUntouched);
+    EXPECT_EQ(area.pixel(174, 248), Untouched);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "JpegFixtures.h"
+#include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <QFile>
 
@@ -20,19 +20,25 @@ struct Layout {
     J_COLOR_SPACE stored;
 };
 
-Layout LayoutOf(Colours colours) {
+Layout LayoutOf(Colours colours)
+{
     switch (colours) {
-    case Colours::Grey: return {JCS_RGB, 3, JCS_GRAYSCALE};
-    case Colours::Cmyk: return {JCS_CMYK, 4, JCS_CMYK};
-    case Colours::Ycck: return {JCS_CMYK, 4, JCS_YCCK};
-    case Colours::Rgb: break;
+        case Colours::Grey:
+            return {JCS_RGB, 3, JCS_GRAYSCALE};
+        case Colours::Cmyk:
+            return {JCS_CMYK, 4, JCS_CMYK};
+        case Colours::Ycck:
+            return {JCS_CMYK, 4, JCS_YCCK};
+        case Colours::Rgb:
+            break;
     }
     return {JCS_RGB, 3, JCS_YCbCr};
 }
 
 // Inks as Photoshop stores them: inverted, with the Adobe marker (libjpeg writes the marker for
 // CMYK and YCCK files; the inversion is the writer's business).
-void PutInvertedInks(QRgb colour, JSAMPLE* out) {
+void PutInvertedInks(QRgb colour, JSAMPLE* out)
+{
     const int r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
     const int k = 255 - std::max({r, g, b});
     const int left = 255 - k;
@@ -43,7 +49,8 @@ void PutInvertedInks(QRgb colour, JSAMPLE* out) {
     out[3] = JSAMPLE(255 - k);
 }
 
-std::vector<jpeg_scan_info> RefinedScript(int components, int steps) {
+std::vector<jpeg_scan_info> RefinedScript(int components, int steps)
+{
     std::vector<jpeg_scan_info> scans;
     jpeg_scan_info dc{};
     dc.comps_in_scan = components;
@@ -69,23 +76,27 @@ std::vector<jpeg_scan_info> RefinedScript(int components, int steps) {
 
 }  // namespace
 
-Painter Flat(QRgb colour) {
+Painter Flat(QRgb colour)
+{
     return [colour](int, int) { return colour; };
 }
 
-Painter Quadrants(int width, int height) {
+Painter Quadrants(int width, int height)
+{
     return [width, height](int x, int y) {
         const bool right = x >= width / 2, bottom = y >= height / 2;
-        return bottom ? (right ? kBottomRight : kBottomLeft) : (right ? kTopRight : kTopLeft);
+        return bottom ? (right ? BottomRight : BottomLeft) : (right ? TopRight : TopLeft);
     };
 }
 
-QRgb Luma(QRgb colour) {
+QRgb Luma(QRgb colour)
+{
     const int y = (299 * qRed(colour) + 587 * qGreen(colour) + 114 * qBlue(colour) + 500) / 1000;
     return qRgb(y, y, y);
 }
 
-QByteArray Encode(QSize size, const Painter& paint, const Encoding& encoding) {
+QByteArray Encode(QSize size, const Painter& paint, const Encoding& encoding)
+{
     const Layout layout = LayoutOf(encoding.colours);
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -136,7 +147,8 @@ QByteArray Encode(QSize size, const Painter& paint, const Encoding& encoding) {
     return bytes;
 }
 
-QByteArray WithAnnouncedSize(QByteArray jpeg, QSize size) {
+QByteArray WithAnnouncedSize(QByteArray jpeg, QSize size)
+{
     const auto at = [&](qsizetype i) { return uchar(jpeg.at(i)); };
     qsizetype i = 2;  // after the start-of-image marker
     while (i + 9 < jpeg.size() && at(i) == 0xff) {
@@ -153,16 +165,20 @@ QByteArray WithAnnouncedSize(QByteArray jpeg, QSize size) {
     return {};  // no frame header: the caller's fixture is wrong
 }
 
-::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance) {
-    const int worst = std::max({std::abs(qRed(actual) - qRed(expected)), std::abs(qGreen(actual) - qGreen(expected)),
+::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance)
+{
+    const int worst = std::max({std::abs(qRed(actual) - qRed(expected)),
+                                std::abs(qGreen(actual) - qGreen(expected)),
                                 std::abs(qBlue(actual) - qBlue(expected))});
     if (worst <= tolerance && qAlpha(actual) == 255) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "pixel #" << std::hex << actual << " differs from #" << expected;
+    return ::testing::AssertionFailure()
+           << "pixel #" << std::hex << actual << " differs from #" << expected;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

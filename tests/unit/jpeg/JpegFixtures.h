@@ -33,10 +33,10 @@ Painter Flat(QRgb colour);
 
 // Four quadrants in the colours below: a picture that shows a flip, a swap of the axes, a wrong
 // channel order or a lost ink channel. The darker colours need black ink in CMYK.
-constexpr QRgb kTopLeft = 0xffc81e1e;      // red
-constexpr QRgb kTopRight = 0xff1ea01e;     // green
-constexpr QRgb kBottomLeft = 0xff1e1ec8;   // blue
-constexpr QRgb kBottomRight = 0xfff0f0f0;  // near white
+constexpr QRgb TopLeft = 0xffc81e1e;      // red
+constexpr QRgb TopRight = 0xff1ea01e;     // green
+constexpr QRgb BottomLeft = 0xff1e1ec8;   // blue
+constexpr QRgb BottomRight = 0xfff0f0f0;  // near white
 Painter Quadrants(int width, int height);
 
 // The grey a greyscale JPEG keeps of an RGB colour (the JFIF luma weights).

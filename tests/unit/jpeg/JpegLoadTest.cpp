@@ -1,19 +1,18 @@
-#include "JpegFixtures.h"
-#include "JpegPicture.h"
+#include "platform/JpegPicture.h"
+#include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <functional>
 #include <ostream>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,11 +35,13 @@ QRgb Same(QRgb colour) { return colour; }
 
 class LoadsGoodPicture : public ::testing::TestWithParam<GoodPicture> {};
 
-TEST_P(LoadsGoodPicture, AtFullSizeWithTheRightColoursInTheRightPlaces) {
+TEST_P(LoadsGoodPicture, AtFullSizeWithTheRightColoursInTheRightPlaces)
+{
     const GoodPicture& p = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("cover.jpg");
-    ASSERT_TRUE(WriteFile(path, Encode(p.size, Quadrants(p.size.width(), p.size.height()), p.encoding) + p.trailer));
+    ASSERT_TRUE(WriteFile(
+        path, Encode(p.size, Quadrants(p.size.width(), p.size.height()), p.encoding) + p.trailer));
 
     JpegPicture picture;
     ASSERT_TRUE(picture.Load(path));
@@ -52,9 +53,10 @@ TEST_P(LoadsGoodPicture, AtFullSizeWithTheRightColoursInTheRightPlaces) {
     // A quarter of the way into each quadrant: far from the edges that chroma subsampling blurs.
     const int w = p.size.width(), h = p.size.height();
     const Painter painted = Quadrants(w, h);
-    for (const QPoint at : {QPoint(w / 4, h / 4), QPoint(w - 1 - w / 4, h / 4), QPoint(w / 4, h - 1 - h / 4),
-                            QPoint(w - 1 - w / 4, h - 1 - h / 4)}) {
-        EXPECT_TRUE(Near(image.pixel(at), p.expected(painted(at.x(), at.y())))) << "at " << at.x() << "," << at.y();
+    for (const QPoint at : {QPoint(w / 4, h / 4), QPoint(w - 1 - w / 4, h / 4),
+                            QPoint(w / 4, h - 1 - h / 4), QPoint(w - 1 - w / 4, h - 1 - h / 4)}) {
+        EXPECT_TRUE(Near(image.pixel(at), p.expected(painted(at.x(), at.y()))))
+            << "at " << at.x() << "," << at.y();
     }
 }
 
@@ -65,12 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
         GoodPicture{"Baseline", {67, 45}, {}, {}, Same},
         GoodPicture{"Progressive", {67, 45}, {.progressive = true}, {}, Same},
         GoodPicture{"Greyscale", {64, 48}, {.colours = Colours::Grey}, {}, Luma},
-        GoodPicture{"GreyscaleProgressive", {64, 48}, {.colours = Colours::Grey, .progressive = true}, {}, Luma},
+        GoodPicture{"GreyscaleProgressive",
+                    {64, 48},
+                    {.colours = Colours::Grey, .progressive = true},
+                    {},
+                    Luma},
         GoodPicture{"AdobeCmyk", {64, 48}, {.colours = Colours::Cmyk}, {}, Same},
         GoodPicture{"AdobeYcck", {64, 48}, {.colours = Colours::Ycck}, {}, Same},
-        GoodPicture{"CmykProgressive", {64, 48}, {.colours = Colours::Cmyk, .progressive = true}, {}, Same},
-        GoodPicture{"OnePixel", {1, 1}, {}, {}, Same},
-        GoodPicture{"OneRow", {40, 1}, {}, {}, Same},
+        GoodPicture{
+            "CmykProgressive", {64, 48}, {.colours = Colours::Cmyk, .progressive = true}, {}, Same},
+        GoodPicture{"OnePixel", {1, 1}, {}, {}, Same}, GoodPicture{"OneRow", {40, 1}, {}, {}, Same},
         // Bytes after the end of the picture are not part of it (some tools append metadata there).
         GoodPicture{"TrailingBytesAfterTheEnd", {64, 48}, {}, QByteArray("trailing junk\n"), Same},
         // 379 scans: far more than any encoder writes, still under the scan limit.
@@ -79,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Stray bytes between two segments leave the picture data whole: libjpeg warns and goes on, and so
 // does the load.
-TEST(LoadsGoodPicture, WithStrayBytesBetweenSegments) {
+TEST(LoadsGoodPicture, WithStrayBytesBetweenSegments)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath("stray.jpg");
     QByteArray jpeg = Encode({64, 48}, Flat(qRgb(200, 40, 40)));
@@ -103,16 +110,19 @@ struct BadFile {
 
 std::ostream& operator<<(std::ostream& out, const BadFile& f) { return out << f.name; }
 
-QString Written(const QDir& dir, const QString& name, const QByteArray& bytes) {
+QString Written(const QDir& dir, const QString& name, const QByteArray& bytes)
+{
     const QString path = dir.filePath(name);
     return WriteFile(path, bytes) ? path : QString();
 }
 
-QByteArray GoodJpeg(QSize size = {160, 120}, Encoding encoding = {}) {
+QByteArray GoodJpeg(QSize size = {160, 120}, Encoding encoding = {})
+{
     return Encode(size, Quadrants(size.width(), size.height()), encoding);
 }
 
-QByteArray Garbage() {
+QByteArray Garbage()
+{
     QByteArray bytes(1000, '\0');
     unsigned int state = 12345;
     for (char& c : bytes) {
@@ -124,7 +134,8 @@ QByteArray Garbage() {
 
 class RefusesBadFile : public ::testing::TestWithParam<BadFile> {};
 
-TEST_P(RefusesBadFile, WithANullImage) {
+TEST_P(RefusesBadFile, WithANullImage)
+{
     const BadFile& f = GetParam();
     QTemporaryDir dir;
     const QString good = Written(QDir(dir.path()), "good.jpg", GoodJpeg());
@@ -146,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Missing", [](const QDir& d) { return d.filePath("missing.jpg"); }, {}},
         BadFile{"EmptyPath", [](const QDir&) { return QString(); }, {}},
         BadFile{"EmptyFile", [](const QDir& d) { return Written(d, "empty.jpg", {}); }, {}},
-        BadFile{"GarbageBytes", [](const QDir& d) { return Written(d, "garbage.jpg", Garbage()); }, {}},
+        BadFile{
+            "GarbageBytes", [](const QDir& d) { return Written(d, "garbage.jpg", Garbage()); }, {}},
         BadFile{"PngNamedJpg",
                 [](const QDir& d) {
                     QImage png(16, 16, QImage::Format_RGB32);
@@ -155,35 +167,46 @@ INSTANTIATE_TEST_SUITE_P(
                     return png.save(path, "PNG") ? path : QString();
                 },
                 {}},
-        BadFile{"JustTheStartMarker", [](const QDir& d) { return Written(d, "soi.jpg", GoodJpeg().left(2)); }, {}},
+        BadFile{"JustTheStartMarker",
+                [](const QDir& d) { return Written(d, "soi.jpg", GoodJpeg().left(2)); },
+                {}},
         // Cut off inside the coded data: libjpeg would pad the rest with grey and only warn.
-        BadFile{"TruncatedBaseline", [](const QDir& d) { return Written(d, "cut.jpg", GoodJpeg().chopped(400)); },
+        BadFile{"TruncatedBaseline",
+                [](const QDir& d) { return Written(d, "cut.jpg", GoodJpeg().chopped(400)); },
                 {160, 120}},
         BadFile{"TruncatedProgressive",
                 [](const QDir& d) {
-                    return Written(d, "cut.jpg", GoodJpeg({160, 120}, {.progressive = true}).chopped(400));
+                    return Written(d, "cut.jpg",
+                                   GoodJpeg({160, 120}, {.progressive = true}).chopped(400));
                 },
                 {160, 120}},
         BadFile{"TruncatedBeforeTheLastMarker",
-                [](const QDir& d) { return Written(d, "cut.jpg", GoodJpeg().chopped(2)); }, {160, 120}},
+                [](const QDir& d) { return Written(d, "cut.jpg", GoodJpeg().chopped(2)); },
+                {160, 120}},
         // All rows are there, but what follows them is not the end-of-image marker.
         BadFile{"GarbageInsteadOfTheEndMarker",
-                [](const QDir& d) { return Written(d, "end.jpg", GoodJpeg().chopped(2) + "\x12\x34garbage"); },
+                [](const QDir& d) {
+                    return Written(d, "end.jpg", GoodJpeg().chopped(2) + "\x12\x34garbage");
+                },
                 {160, 120}},
         // A tiny file whose header claims 65000 x 65000: refused before anything that size is made.
-        BadFile{"AbsurdDimensions",
-                [](const QDir& d) {
-                    return Written(d, "huge.jpg", WithAnnouncedSize(GoodJpeg({8, 8}), {65000, 65000}));
-                },
-                {65000, 65000}},
+        BadFile{
+            "AbsurdDimensions",
+            [](const QDir& d) {
+                return Written(d, "huge.jpg", WithAnnouncedSize(GoodJpeg({8, 8}), {65000, 65000}));
+            },
+            {65000, 65000}},
         // The header promises more rows than the data holds.
         BadFile{"TallerThanItsData",
-                [](const QDir& d) { return Written(d, "tall.jpg", WithAnnouncedSize(GoodJpeg({64, 64}), {64, 640})); },
+                [](const QDir& d) {
+                    return Written(d, "tall.jpg", WithAnnouncedSize(GoodJpeg({64, 64}), {64, 640}));
+                },
                 {64, 640}},
         // 568 scans, over the limit: a file of this kind can keep the decoder busy for minutes.
         BadFile{"TooManyScans",
                 [](const QDir& d) {
-                    return Written(d, "scans.jpg", GoodJpeg({32, 32}, {.progressive = true, .refinementSteps = 3}));
+                    return Written(d, "scans.jpg",
+                                   GoodJpeg({32, 32}, {.progressive = true, .refinementSteps = 3}));
                 },
                 {32, 32}},
         BadFile{"Folder",
@@ -196,14 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Fifo",
                 [](const QDir& d) {
                     const QString path = d.filePath("fifo.jpg");
-                    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+                    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path
+                                                                                    : QString();
                 },
                 {}},
         BadFile{"SymlinkLoop",
                 [](const QDir& d) {
                     const QString a = d.filePath("a.jpg"), b = d.filePath("b.jpg");
-                    const bool made = ::symlink(QFile::encodeName(b).constData(), QFile::encodeName(a).constData()) == 0 &&
-                                      ::symlink(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) == 0;
+                    const bool made = ::symlink(QFile::encodeName(b).constData(),
+                                                QFile::encodeName(a).constData()) == 0 &&
+                                      ::symlink(QFile::encodeName(a).constData(),
+                                                QFile::encodeName(b).constData()) == 0;
                     return made ? a : QString();
                 },
                 {}},
@@ -213,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 // Pictures stored in the program are decoded from memory, with the same checks as files.
-TEST(LoadsFromMemory, AGoodPictureWholeAndRefusesDamagedBytes) {
+TEST(LoadsFromMemory, AGoodPictureWholeAndRefusesDamagedBytes)
+{
     const QByteArray jpeg = Encode({64, 48}, Flat(qRgb(40, 170, 60)));
     JpegPicture picture;
     ASSERT_TRUE(picture.LoadFromBytes(jpeg));

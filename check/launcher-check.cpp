@@ -1,8 +1,8 @@
 // launcher-check: the disc author's quick look at a catalogue. Loads DIR/pelmo.ini exactly as the
 // launcher does at start-up and prints what the launcher would show, as text or as JSON.
 
-#include "CatalogueFile.h"
-#include "DiscText.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/DiscEncoding.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,7 +23,8 @@ constexpr int ExitUsage = 2;
 
 const char* const Usage =
     "Usage: launcher-check [--json] [DIR]\n"
-    "Loads DIR/pelmo.ini (DIR: the current folder when not given) as the launcher does at start-up\n"
+    "Loads DIR/pelmo.ini (DIR: the current folder when not given) as the launcher does at "
+    "start-up\n"
     "and prints the player, its parameter template, the movies, the codec installers and the\n"
     "messages loading would show. --json prints the same as one JSON object.\n";
 
@@ -72,8 +73,9 @@ std::string Printable(const std::string& bytes)
     std::string shown = "\"";
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const bool c1Control = byte == 0xC2 && i + 1 < text.size()
-            && static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        const bool c1Control = byte == 0xC2 && i + 1 < text.size() &&
+                               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                               static_cast<unsigned char>(text[i + 1]) <= 0x9F;
         char escape[8];
         if (byte < 0x20 || byte == 0x7F) {
             std::snprintf(escape, sizeof escape, "\\x%02X", byte);
@@ -108,10 +110,11 @@ std::vector<std::string> DescriptionLines(const std::string& description)
     }
 }
 
-void PrintText(std::ostream& out, const std::string& file, bool fileExists, const Catalogue& catalogue,
-               const std::vector<Message>& messages)
+void PrintText(std::ostream& out, const std::string& file, bool fileExists,
+               const Catalogue& catalogue, const std::vector<Message>& messages)
 {
-    out << "Catalogue: " << file << (fileExists ? "" : " (missing: every value takes its default)") << "\n";
+    out << "Catalogue: " << file << (fileExists ? "" : " (missing: every value takes its default)")
+        << "\n";
     out << "Player:    " << Printable(catalogue.Command) << "\n";
     out << "Template:  " << Printable(catalogue.Params) << "\n";
     out << "Movies:    " << catalogue.Entries.size() << "\n";
@@ -143,21 +146,35 @@ std::string JsonString(const std::string& bytes)
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': json += "\\\""; break;
-        case '\\': json += "\\\\"; break;
-        case '\b': json += "\\b"; break;
-        case '\f': json += "\\f"; break;
-        case '\n': json += "\\n"; break;
-        case '\r': json += "\\r"; break;
-        case '\t': json += "\\t"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-                json += escape;
-            } else {
-                json.push_back(c);
-            }
+            case '"':
+                json += "\\\"";
+                break;
+            case '\\':
+                json += "\\\\";
+                break;
+            case '\b':
+                json += "\\b";
+                break;
+            case '\f':
+                json += "\\f";
+                break;
+            case '\n':
+                json += "\\n";
+                break;
+            case '\r':
+                json += "\\r";
+                break;
+            case '\t':
+                json += "\\t";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+                    json += escape;
+                } else {
+                    json.push_back(c);
+                }
         }
     }
     return json + "\"";
@@ -199,7 +216,7 @@ void PrintJson(std::ostream& out, const Catalogue& catalogue, const std::vector<
     out << "}\n";
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -215,16 +232,17 @@ int main(int argc, char** argv)
 
     // The launcher reads "./pelmo.ini" from the folder it starts in; so does this check.
     if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) {
-        std::cerr << "launcher-check: cannot open the folder " << options.folder << ": " << std::strerror(errno)
-                  << "\n";
+        std::cerr << "launcher-check: cannot open the folder " << options.folder << ": "
+                  << std::strerror(errno) << "\n";
         return ExitUsage;
     }
 
     std::vector<Message> messages;
     Catalogue catalogue;
-    LoadCatalogue(catalogue, CatalogueFileName, [&](const std::string& text, const std::string& caption) {
-        messages.push_back({text, caption});
-    });
+    LoadCatalogue(catalogue, CatalogueFileName,
+                  [&](const std::string& text, const std::string& caption) {
+                      messages.push_back({text, caption});
+                  });
 
     std::ostringstream out;
     if (options.json) {
@@ -232,9 +250,10 @@ int main(int argc, char** argv)
     } else {
         struct stat status {};
         const bool fileExists = stat(CatalogueFileName, &status) == 0;
-        const std::string shownFile = options.folder.empty()
-            ? std::string(CatalogueFileName)
-            : options.folder + (options.folder.back() == '/' ? "" : "/") + "pelmo.ini";
+        const std::string shownFile =
+            options.folder.empty()
+                ? std::string(CatalogueFileName)
+                : options.folder + (options.folder.back() == '/' ? "" : "/") + "pelmo.ini";
         PrintText(out, shownFile, fileExists, catalogue, messages);
     }
     std::cout << out.str() << std::flush;

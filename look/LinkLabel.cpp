@@ -1,4 +1,4 @@
-#include "LinkLabel.h"
+#include "look/LinkLabel.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,21 +18,22 @@ bool LinkLabelEvents::eventFilter(QObject* watched, QEvent* event)
     if (watched != label)
         return false;
     switch (event->type()) {
-    case QEvent::Enter:
-        onEnter();
-        break;
-    case QEvent::Leave:
-        onLeave();
-        break;
-    case QEvent::MouseButtonRelease: {
-        // The label gets the release of its own press only; over the label it is a click.
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint()))
-            onClick();
-        break;
-    }
-    default:
-        break;
+        case QEvent::Enter:
+            onEnter();
+            break;
+        case QEvent::Leave:
+            onLeave();
+            break;
+        case QEvent::MouseButtonRelease: {
+            // The label gets the release of its own press only; over the label it is a click.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                label->rect().contains(mouse->position().toPoint()))
+                onClick();
+            break;
+        }
+        default:
+            break;
     }
     return false;
 }

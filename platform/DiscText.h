@@ -2,6 +2,7 @@
 // Catalogue bytes shown and edited as Unicode text.
 
 #include <QString>
+
 #include <string>
 #include <string_view>
 

@@ -1,11 +1,8 @@
-#include "DiscTextQt.h"
+#include "platform/DiscText.h"
 
-#include "DiscText.h"
+#include "catalogue/DiscEncoding.h"
 
-QString DiscText(std::string_view bytes)
-{
-    return QString::fromStdString(DiscBytesToUtf8(bytes));
-}
+QString DiscText(std::string_view bytes) { return QString::fromStdString(DiscBytesToUtf8(bytes)); }
 
 std::string DiscBytes(const QString& text, const std::string& original)
 {

@@ -3,6 +3,7 @@
 // and a click (a left-button release over it).
 
 #include <QObject>
+
 #include <functional>
 
 class QLabel;

@@ -1,7 +1,7 @@
 // Windows has the design font itself; where a newer system maps it to "Microsoft Sans Serif",
 // the system's own font substitution does so.
 
-#include "platform/Fonts.h"
+#include "look/Fonts.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
 // Catalogue bytes as text and back: UTF-8 where the bytes are UTF-8, Windows-1252 otherwise.
 
-#include "DiscText.h"
+#include "catalogue/DiscEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ TEST(DiscText, BytesAsText)
         {"Windows-1252 letter", "caf\xe9", "caf\xc3\xa9"},
         {"euro sign", "\x80", "\xe2\x82\xac"},
         {"quotes", "\x93q\x94", "\xe2\x80\x9cq\xe2\x80\x9d"},
-        {"undefined bytes keep their values", "\x81\x8d\x8f\x90\x9d", "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},
+        {"undefined bytes keep their values", "\x81\x8d\x8f\x90\x9d",
+         "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},
         {"Y diaeresis and y diaeresis", "\x9f\xff", "\xc5\xb8\xc3\xbf"},
         {"one bad byte makes the whole string 1252", "\xc3\xa9 \xe9", "\xc3\x83\xc2\xa9 \xc3\xa9"},
     };
@@ -67,7 +68,8 @@ TEST(DiscText, TextAsBytes)
         {"ASCII unchanged", "Title 1", "Title 1"},
         {"Windows-1252 where it can", "caf\xc3\xa9", "caf\xe9"},
         {"euro sign", "\xe2\x82\xac", "\x80"},
-        {"UTF-8 where a character has no byte", "caf\xc3\xa9 \xe2\x98\x95", "caf\xc3\xa9 \xe2\x98\x95"},
+        {"UTF-8 where a character has no byte", "caf\xc3\xa9 \xe2\x98\x95",
+         "caf\xc3\xa9 \xe2\x98\x95"},
         {"UTF-8 where the bytes would read as UTF-8", "\xc3\x83\xc2\xa9", "\xc3\x83\xc2\xa9"},
     };
     for (const Case& c : cases)
@@ -77,8 +79,15 @@ TEST(DiscText, TextAsBytes)
 TEST(DiscText, EveryTextRoundTrips)
 {
     std::vector<std::string> texts = {
-        "", "plain", "caf\xc3\xa9", "\xe2\x82\xac 5", "\xc3\x83\xc2\xa9", "\xc2\x81\xc2\x9d", "\xf0\x9f\x8e\xac film",
-        "\xc3\xa9\xe2\x98\x95", "a\0b"s,
+        "",
+        "plain",
+        "caf\xc3\xa9",
+        "\xe2\x82\xac 5",
+        "\xc3\x83\xc2\xa9",
+        "\xc2\x81\xc2\x9d",
+        "\xf0\x9f\x8e\xac film",
+        "\xc3\xa9\xe2\x98\x95",
+        "a\0b"s,
     };
     // Every pair of code points from the Windows-1252 range and beyond.
     const char32_t points[] = {0x41, 0x81, 0xA0, 0xC3, 0xA9, 0xE9, 0xFF, 0x20AC, 0x2603, 0x1F3AC};
@@ -129,4 +138,4 @@ TEST(DiscText, Windows1252BytesComeBackAsTheSameBytes)
     EXPECT_GT(checked, 5000);
 }
 
-} // namespace
+}  // namespace
