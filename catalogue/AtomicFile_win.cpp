@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 
 #include <fcntl.h>
 #include <io.h>
@@ -85,8 +84,8 @@ int OpenFile(const char* path, int flags, mode_t)
     return fd;
 }
 
-// Windows keeps no permission bits on an open file: the file's attributes are carried over by
-// name before the final move (KeepAttributes), so the replacement never calls this.
+// Windows keeps no permission bits on an open file; the old file's attributes are carried over
+// by name before the final move (KeepAttributes).
 int NoPermissionBits(int, mode_t) { return 0; }
 
 ssize_t WriteFileBytes(int fd, const void* bytes, size_t count)
@@ -114,10 +113,19 @@ constexpr FileReplaceCalls RealCalls{OpenFile,  NoPermissionBits, WriteFileBytes
                                      FlushFile, CloseFile,        MoveOver};
 FileReplaceCalls calls = RealCalls;
 
+// Paths are split as bytes: std::filesystem would read them in the ANSI code page, not as UTF-8.
 std::string ParentFolder(const std::string& path)
 {
-    const std::string parent = std::filesystem::path(path).parent_path().string();
-    return parent.empty() ? std::string(".") : parent;
+    const std::size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos)
+        return ".";
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string FileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Discs and other media mounted read-only refuse a new file with "access denied"; the user is
@@ -132,6 +140,14 @@ bool OnReadOnlyVolume(const std::string& path)
     DWORD flags = 0;
     return GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
            (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
+// A path below something that is a file, not a folder: POSIX systems call that "not a directory";
+// Windows only says the path was not found.
+bool ParentIsAFile(const std::string& path)
+{
+    const DWORD parent = GetFileAttributesW(WidePath(ParentFolder(path)).c_str());
+    return parent != INVALID_FILE_ATTRIBUTES && (parent & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::error_code WriteAll(int fd, std::string_view bytes)
@@ -150,8 +166,7 @@ std::string TemporaryName(const std::string& target, int attempt)
 {
     static std::atomic<unsigned> counter{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    const std::filesystem::path path(target);
-    return ParentFolder(target) + "\\." + path.filename().string() + "." +
+    return ParentFolder(target) + "\\." + FileName(target) + "." +
            std::to_string(GetCurrentProcessId()) + "-" + std::to_string((now + attempt) % 1000000) +
            "-" + std::to_string(counter++) + ".tmp";
 }
@@ -264,6 +279,8 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
     const bool exists = old != INVALID_FILE_ATTRIBUTES;
     if (!exists) {
         const DWORD error = GetLastError();
+        if (ParentIsAFile(path))
+            return std::make_error_code(std::errc::not_a_directory);
         if (error != ERROR_FILE_NOT_FOUND)
             return WindowsError(error);
     } else {
@@ -278,6 +295,8 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
     TemporaryFile temporary;
     if (auto error = temporary.Create(path))
         return error;
+    if (exists && calls.Fchmod(temporary.Descriptor(), 0666) != 0)
+        return LastError();
     if (auto error = WriteAll(temporary.Descriptor(), bytes))
         return error;
     if (calls.Fsync(temporary.Descriptor()) != 0)

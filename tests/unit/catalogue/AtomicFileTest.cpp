@@ -1,6 +1,7 @@
 // Reading a whole file and replacing it atomically: what lands, what is kept, what is reported.
 
 #include "catalogue/AtomicFile.h"
+#include "tests/unit/catalogue/FileSizeLimit.h"
 #include "tests/unit/catalogue/TestFolder.h"
 
 #include <functional>

@@ -1,6 +1,7 @@
 // Saving the model into the catalogue file: which keys, in what order, what stays, what is refused.
 
 #include "catalogue/CatalogueFile.h"
+#include "tests/unit/catalogue/FileSizeLimit.h"
 #include "tests/unit/catalogue/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // A fresh temporary folder for one test, removed with everything in it afterwards.
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 class TestFolder {
@@ -27,16 +25,10 @@ public:
                 c = '_';
         }
         FolderPath = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(FolderPath);
+        RemoveAll(FolderPath);  // left by a run that crashed (Wine gives out the same pids again)
         std::filesystem::create_directories(FolderPath);
     }
-    ~TestFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(FolderPath, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(FolderPath, ignored);
-    }
+    ~TestFolder() { RemoveAll(FolderPath); }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
 
@@ -44,6 +36,21 @@ public:
     std::string File(std::string_view name) const { return (FolderPath / name).string(); }
 
 private:
+    // Tests make files and folders read-only; Windows removes neither until they are writable.
+    static void RemoveAll(const std::filesystem::path& folder)
+    {
+        std::error_code ignored;
+        const auto writable = [&](const std::filesystem::path& path) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        };
+        writable(folder);
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+            writable(it->path());
+        std::filesystem::remove_all(folder, ignored);
+    }
+
     std::filesystem::path FolderPath;
 };
 
@@ -69,29 +76,3 @@ inline std::vector<std::string> FolderNames(const std::filesystem::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// While it lives, no file of the process may grow beyond `bytes`: writes past it fail with
-// "File too large". This fails a save half-way even for the administrator, whom permission bits
-// do not stop.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &Previous);
-        rlimit limit = Previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &Previous);
-        std::signal(SIGXFSZ, PreviousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit Previous{};
-    void (*PreviousHandler)(int) = SIG_DFL;
-};
