@@ -129,7 +129,7 @@ void Register(const Cover& cover, const QString& path)
         std::exit(1);
     }
     const auto configure = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::Millisecond)->UseRealTime()->MeasureProcessCPUTime();
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     };
     configure(
         benchmark::RegisterBenchmark((cover.name + "/floor").c_str(), [=](benchmark::State& state) {

@@ -74,8 +74,8 @@ class TemporaryFile {
 public:
     ~TemporaryFile()
     {
-        if (Descriptor >= 0)
-            close(Descriptor);
+        if (Fd >= 0)
+            close(Fd);
         if (!FileName.empty())
             unlink(FileName.c_str());
     }
@@ -84,8 +84,8 @@ public:
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName(target, attempt);
-            Descriptor = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (Descriptor >= 0) {
+            Fd = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (Fd >= 0) {
                 FileName = name;
                 return {};
             }
@@ -95,12 +95,12 @@ public:
         return std::make_error_code(std::errc::file_exists);
     }
 
-    int Descriptor() const { return Descriptor; }
+    int Descriptor() const { return Fd; }
 
     std::error_code Close()
     {
-        const int fd = Descriptor;
-        Descriptor = -1;
+        const int fd = Fd;
+        Fd = -1;
         return calls.Close(fd) == 0 ? std::error_code() : LastError();
     }
 
@@ -113,7 +113,7 @@ public:
     }
 
 private:
-    int Descriptor = -1;
+    int Fd = -1;
     std::string FileName;
 };
 
