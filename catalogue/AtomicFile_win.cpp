@@ -175,19 +175,19 @@ class TemporaryFile {
 public:
     ~TemporaryFile()
     {
-        if (fd_ >= 0)
-            _close(fd_);
-        if (!name_.empty())
-            DeleteFileW(WidePath(name_).c_str());
+        if (Fd >= 0)
+            _close(Fd);
+        if (!Name.empty())
+            DeleteFileW(WidePath(Name).c_str());
     }
 
     std::error_code Create(const std::string& target)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName(target, attempt);
-            fd_ = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            if (fd_ >= 0) {
-                name_ = name;
+            Fd = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (Fd >= 0) {
+                Name = name;
                 return {};
             }
             if (errno != EEXIST)
@@ -196,12 +196,12 @@ public:
         return std::make_error_code(std::errc::file_exists);
     }
 
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return Fd; }
 
     std::error_code Close()
     {
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = Fd;
+        Fd = -1;
         return calls.Close(fd) == 0 ? std::error_code() : LastError();
     }
 
@@ -211,20 +211,20 @@ public:
         const DWORD kept = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         if (kept != 0)
-            SetFileAttributesW(WidePath(name_).c_str(), kept);
+            SetFileAttributesW(WidePath(Name).c_str(), kept);
     }
 
     std::error_code RenameOver(const std::string& target)
     {
-        if (calls.Rename(name_.c_str(), target.c_str()) != 0)
+        if (calls.Rename(Name.c_str(), target.c_str()) != 0)
             return LastError();
-        name_.clear();
+        Name.clear();
         return {};
     }
 
 private:
-    int fd_ = -1;
-    std::string name_;
+    int Fd = -1;
+    std::string Name;
 };
 
 }  // namespace

@@ -11,17 +11,17 @@ struct FileSizeLimit::Previous {
     void (*handler)(int) = SIG_DFL;
 };
 
-FileSizeLimit::FileSizeLimit(std::uint64_t bytes) : previous_(std::make_unique<Previous>())
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) : PreviousState(std::make_unique<Previous>())
 {
-    previous_->handler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_->limit);
-    rlimit limit = previous_->limit;
+    PreviousState->handler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &PreviousState->limit);
+    rlimit limit = PreviousState->limit;
     limit.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 FileSizeLimit::~FileSizeLimit()
 {
-    setrlimit(RLIMIT_FSIZE, &previous_->limit);
-    std::signal(SIGXFSZ, previous_->handler);
+    setrlimit(RLIMIT_FSIZE, &PreviousState->limit);
+    std::signal(SIGXFSZ, PreviousState->handler);
 }

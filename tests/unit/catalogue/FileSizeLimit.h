@@ -15,5 +15,5 @@ public:
 
 private:
     struct Previous;
-    std::unique_ptr<Previous> previous_;
+    std::unique_ptr<Previous> PreviousState;
 };

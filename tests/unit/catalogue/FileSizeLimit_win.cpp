@@ -39,7 +39,7 @@ struct FileSizeLimit::Previous {
     FileReplaceCalls calls;
 };
 
-FileSizeLimit::FileSizeLimit(std::uint64_t bytes) : previous_(std::make_unique<Previous>())
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) : PreviousState(std::make_unique<Previous>())
 {
     limitBytes = bytes;
     written.clear();
@@ -47,7 +47,7 @@ FileSizeLimit::FileSizeLimit(std::uint64_t bytes) : previous_(std::make_unique<P
     FileReplaceCalls limited = real;
     limited.Write = LimitedWrite;
     limited.Close = ForgettingClose;
-    previous_->calls = SetFileReplaceCallsForTesting(limited);
+    PreviousState->calls = SetFileReplaceCallsForTesting(limited);
 }
 
-FileSizeLimit::~FileSizeLimit() { SetFileReplaceCallsForTesting(previous_->calls); }
+FileSizeLimit::~FileSizeLimit() { SetFileReplaceCallsForTesting(PreviousState->calls); }
