@@ -5,6 +5,7 @@
 # make windows - build the Windows SDK when it is missing (scripts/build-windows-sdk, once, ~45 min),
 #                then build/windows/launcher.exe and build/windows/launcher-check.exe
 # make test-windows - the Windows program's tests under Wine
+# make bench-windows - the Windows program's start-up under Wine against a bare QApplication
 # make bench - build and run the benchmarks
 # make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness)
 
@@ -12,7 +13,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-asan windows test-windows bench fuzz clean
+.PHONY: deps configure build run test test-asan windows test-windows bench bench-windows fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -48,6 +49,10 @@ test-windows: windows build
 
 bench: build
 	bash bench/run
+
+bench-windows: windows
+	@cmake --build --preset windows -j $(JOBS) --target bench_startup_launcher bench_startup_bare
+	bash bench/startup-windows.sh
 
 fuzz: deps
 	@cmake --preset asan >/dev/null
