@@ -3,6 +3,7 @@
 #include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/DiscEncoding.h"
+#include "catalogue/LaunchArgument.h"
 #include "catalogue/LaunchText.h"
 #include "dialogs/about.h"
 #include "dialogs/edit.h"
@@ -263,7 +264,8 @@ void TForm1::RunItem(int index)
     // catalogue writes it.
     const std::string moviePath = JoinPath(MoviesPrefix, entry.Video);
     const std::string realPath = ResolveDiscPath(moviePath).toStdString();
-    const std::string params = FormatParams(DiscBytesToUtf8(Params), realPath);
+    const std::string params =
+        FormatParams(DiscBytesToUtf8(Params), PathForParams(Params, realPath));
     if (ShellOpen(Command, params) <= ShellOpenStartedAbove) {
         const std::string shown = FormatLaunchError(Command, FormatParams(Params, moviePath));
         ShowMessageBox(this, DiscText(shown), QStringLiteral("Error excuting"));

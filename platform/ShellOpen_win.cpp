@@ -7,8 +7,9 @@
 
 #include <QDir>
 
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h first
+#include <shellapi.h>
 
 namespace {
 

@@ -21,13 +21,13 @@ e2e_start_x
 export WINEDEBUG=-all
 
 # The disc: the demo disc with the recording player on it, a movie whose name holds a space, and
-# a template that quotes the movie.
+# a template that leaves the movie unquoted.
 make_disc() {
   cp -r "$demo" "$1"
   mkdir "$1/Players"
   cp "$player" "$1/Players/record.exe"
   mv "$1/Movies/birthday.avi" "$1/Movies/birthday party.avi"
-  sed -i -e 's/^Command=.*\r$/Command=Players\\record.exe\r/' -e 's/^Params=.*\r$/Params=-fs "%s"\r/' \
+  sed -i -e 's/^Command=.*\r$/Command=Players\\record.exe\r/' -e 's/^Params=.*\r$/Params=-fs %s\r/' \
     -e 's/^Video=birthday.avi\r$/Video=birthday party.avi\r/' "$1/pelmo.ini"
 }
 

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h first
+#include <shellapi.h>
 
 namespace {
 std::string Utf8(const wchar_t* text)
