@@ -20,6 +20,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
+from drawing import vertical_gradient
+
 FONT_DIR = "/usr/share/fonts/truetype/liberation"
 BOLD = os.path.join(FONT_DIR, "LiberationSans-Bold.ttf")
 SERIF_BOLD_ITALIC = os.path.join(FONT_DIR, "LiberationSerif-BoldItalic.ttf")
@@ -109,15 +111,6 @@ def make_background():
     draw_perforations(picture)
     draw_edge_print(picture)
     return picture
-
-
-def vertical_gradient(size, top, bottom):
-    width, height = size
-    strip = Image.new("RGB", (1, height))
-    for y in range(height):
-        t = y / max(1, height - 1)
-        strip.putpixel((0, y), tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)))
-    return strip.resize(size, Image.Resampling.NEAREST)
 
 
 def make_header():

@@ -12,9 +12,8 @@
 #include "dialogs/edit.h"
 #include "dialogs/settings.h"
 #include "look/Fonts.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
+#include "tests/support/QtPaths.h"
+#include "tests/support/SeamRecorder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -83,24 +81,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     InstallFontStandIns();
 
-    QTemporaryDir disc;
-    std::filesystem::copy(source, disc.path().toStdString(),
+    TestFolder disc;
+    std::filesystem::copy(source, FolderPath(disc).toStdString(),
                           std::filesystem::copy_options::recursive);
-    QDir::setCurrent(disc.path());
+    QDir::setCurrent(FolderPath(disc));
 
-    std::vector<MessageBoxCall> boxes;
-    SetMessageBoxResponder([&](const MessageBoxCall& call) {
-        boxes.push_back(call);
-        return call.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
-    });
-    std::vector<ShellOpenCall> started;
-    SetShellOpenRecorder([&](const ShellOpenCall& call) {
-        started.push_back(call);
-        return 42;
-    });
-    const QString pickedCover = disc.filePath(QStringLiteral("Images/cover2.jpg"));
-    SetFileDialogResponder(
-        [&](const FileDialogCall&) { return std::optional<QString>(pickedCover); });
+    SeamRecorder seams;
+    seams.nextFile = FilePath(disc, QStringLiteral("Images/cover2.jpg"));
 
     {
         std::unique_ptr<LauncherForms> forms = CreateForms();
@@ -164,17 +151,14 @@ int main(int argc, char** argv)
         Check(saved.contains("Title=Renamed in the editor"), "the new title is in pelmo.ini");
         Check(saved.contains("JPG=cover2.jpg"), "the picked cover is in pelmo.ini");
 
-        const std::size_t boxesBeforeExit = boxes.size();
+        const std::size_t boxesBeforeExit = seams.boxes.size();
         Click(form.ExitButton());
         Check(!form.isVisible(), "Exit closes the window");
-        Check(boxes.size() == boxesBeforeExit, "after a save, Exit asks nothing");
-        Check(started.empty(), "edit mode started no program");
+        Check(seams.boxes.size() == boxesBeforeExit, "after a save, Exit asks nothing");
+        Check(seams.started.empty(), "edit mode started no program");
         forms.reset();
     }
     QCoreApplication::processEvents();
-    SetMessageBoxResponder({});
-    SetShellOpenRecorder({});
-    SetFileDialogResponder({});
     std::fprintf(stderr, "edit_session: %s\n",
                  failures == 0 ? "the session went as expected" : "see above");
     return failures == 0 ? 0 : 1;

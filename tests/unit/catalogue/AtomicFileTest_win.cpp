@@ -2,7 +2,7 @@
 // non-ASCII folders, and every step of a replacement failing, with the reasons other systems give.
 
 #include "catalogue/AtomicFile.h"
-#include "tests/unit/catalogue/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -31,7 +31,7 @@ TEST(WindowsReadWholeFile, ReadsEveryByteAndTellsMissingFromAFolder)
     EXPECT_FALSE(missing.exists);
     EXPECT_FALSE(missing.error);
 
-    fs::create_directory(folder.Path() / "dir.ini");
+    fs::create_directory(fs::path(folder.Path()) / "dir.ini");
     const FileContents dir = ReadWholeFile(folder.File("dir.ini"));
     EXPECT_TRUE(dir.exists);
     EXPECT_EQ(dir.error.message(), "Is a directory");
@@ -44,7 +44,7 @@ TEST(WindowsReplaceFileAtomically, ReplacesAnExistingFileByteForByte)
     ASSERT_FALSE(ReplaceFileAtomically(path, "old"));
     ASSERT_FALSE(ReplaceFileAtomically(path, Binary));
     EXPECT_EQ(ReadBytes(path), Binary);
-    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"});
 }
 
 TEST(WindowsReplaceFileAtomically, KeepsHiddenAndSystemMarks)
@@ -64,10 +64,11 @@ TEST(WindowsReplaceFileAtomically, FolderWithNonAsciiNameWorks)
     TestFolder folder;
     // UTF-8, as the program's paths are: "Fotos für Oma – 2024"
     const std::string name = "Fotos f\xC3\xBCr Oma \xE2\x80\x93 2024";
-    const fs::path wideFolder = folder.Path() / fs::path(L"Fotos f\u00FCr Oma \u2013 2024");
+    const fs::path wideFolder =
+        fs::path(folder.Path()) / fs::path(L"Fotos f\u00FCr Oma \u2013 2024");
     fs::create_directory(wideFolder);
     // Joined as bytes: std::filesystem would take the name for ANSI. The temporary folder is ASCII.
-    const std::string path = folder.Path().string() + "\\" + name + "\\pelmo.ini";
+    const std::string path = folder.Path() + "\\" + name + "\\pelmo.ini";
     const std::error_code error = ReplaceFileAtomically(path, Binary);
     ASSERT_FALSE(error) << error.message();
     EXPECT_TRUE(fs::is_regular_file(wideFolder / L"pelmo.ini"));
@@ -110,10 +111,10 @@ TEST(WindowsReplaceFileAtomically, RefusalsGiveTheReasonsOfOtherSystemsAndKeepTh
     for (const Refusal& c : cases) {
         TestFolder folder;
         const std::string path = c.prepare(folder);
-        const std::vector<std::string> before = FolderNames(folder.Path());
+        const std::vector<std::string> before = folder.Names();
         const bool wasFile = fs::is_regular_file(path);
         EXPECT_EQ(ReplaceFileAtomically(path, "new").message(), c.reason) << c.what;
-        EXPECT_EQ(FolderNames(folder.Path()), before) << c.what;
+        EXPECT_EQ(folder.Names(), before) << c.what;
         if (wasFile)
             EXPECT_EQ(ReadBytes(path), "old") << c.what;
         SetFileAttributesW(fs::path(path).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -184,7 +185,7 @@ TEST(WindowsReplaceFileAtomically, AFailingStepIsReportedAndLeavesTheOldFileAlon
         SetFileReplaceCallsForTesting(previous);
         EXPECT_EQ(error.message(), c.reason) << c.what;
         EXPECT_EQ(ReadBytes(path), "old") << c.what;
-        EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"}) << c.what;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"}) << c.what;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "platform/JpegPicture.h"
+#include "tests/support/QtPaths.h"
 #include "tests/unit/jpeg/JpegFixtures.h"
-
-#include <QTemporaryDir>
 
 #include <ostream>
 #include <string>
@@ -32,8 +31,8 @@ class DecodeScale : public ::testing::TestWithParam<ScaleCase> {};
 TEST_P(DecodeScale, IsTheSmallestThatStillCoversTheArea)
 {
     const ScaleCase& c = GetParam();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("cover.jpg");
+    TestFolder dir;
+    const QString path = FilePath(dir, "cover.jpg");
     ASSERT_TRUE(WriteFile(path, Encode(c.picture, Flat(TopLeft), {.quality = 50})));
 
     JpegPicture picture;
