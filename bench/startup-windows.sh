@@ -13,6 +13,8 @@ runs=${RUNS:-20}
 
 source "$top/tests/e2e/lib.sh"
 e2e_start_x
+# Qt reads this on Windows too, and the Windows program has only its own platform plugin.
+unset QT_QPA_PLATFORM
 disc=$E2E_TMP/disc
 mkdir -p "$disc/Images"
 cp "$top"/examples/demo-disc/Images/* "$disc/Images/"

@@ -19,6 +19,8 @@ source "$here/../e2e/lib.sh"
 [ -x "$linux_launcher" ] || e2e_fail "no Linux launcher at $linux_launcher to compare with (build it first)"
 e2e_start_x
 export WINEDEBUG=-all
+# Qt reads this on Windows too, and the Windows program has only its own platform plugin.
+unset QT_QPA_PLATFORM
 
 # The disc: the demo disc with the recording player on it, a movie whose name holds a space, and
 # a template that leaves the movie unquoted.
