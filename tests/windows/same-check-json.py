@@ -17,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 UNHOLDABLE = {"fifo", "symlink", "device"}
 PICTURES = {"jpeg", "png", "announce", "truncate"}
@@ -99,17 +100,19 @@ def run(command, folder):
 
 def main():
     linux, wine_run, windows, fixtures = sys.argv[1:5]
-    compared, differing = 0, []
+    differing = []
     with tempfile.TemporaryDirectory() as scratch:
-        for name, folder in discs(fixtures, scratch):
-            expected = run([linux], folder)
-            actual = run([wine_run, windows], folder)
-            compared += 1
+        folders = list(discs(fixtures, scratch))
+        # Starting a program under Wine takes a second or two, most of it waiting: run several.
+        with ThreadPoolExecutor(max_workers=4) as pool:
+            results = list(pool.map(lambda disc: (run([linux], disc[1]), run([wine_run, windows], disc[1])), folders))
+        for (name, _), (expected, actual) in zip(folders, results):
             if actual != expected:
                 differing.append(name)
                 print(f"--- {name}: Linux (exit {expected[0]})\n{expected[1].decode('utf-8', 'replace')}"
                       f"+++ {name}: Windows (exit {actual[0]})\n{actual[1].decode('utf-8', 'replace')}")
-    print(f"same-check-json: {compared} discs compared, {len(differing)} differ")
+    print(f"same-check-json: {len(folders)} discs compared: {', '.join(name for name, _ in folders)}")
+    print(f"same-check-json: {len(differing)} differ")
     if differing:
         print("differ: " + ", ".join(differing))
         sys.exit(1)
