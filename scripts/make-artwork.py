@@ -10,13 +10,18 @@ header.jpg      530 x 53: the launcher's title in large lettering, a small versi
 launcher.ico    the Windows program's icon, 16 to 256 pixels: a silver disc with an
                 amber play mark on its label, so the drive shows it when the disc is in.
 
+Each also as NAME.pixels: the same pixels as the JPEG decodes to, stored so that the program
+shows them at start-up without decoding a JPEG (see write_pixels).
+
 Needs Debian's python3-pil and the fonts of fonts-liberation. The output is the same,
 byte for byte, on every run: no randomness, no time stamps, FreeType's basic layout
 instead of whatever shaping library happens to be installed.
 """
 
 import os
+import struct
 import sys
+import zlib
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -189,12 +194,27 @@ def save_icon(path):
     images[-1].save(path, "ICO", sizes=[(s, s) for s in ICON_SIZES], append_images=images[:-1])
 
 
+def write_pixels(picture, path):
+    """The picture as the program stores it, ready to show without decoding a JPEG: zlib-compressed
+    (in the framing of Qt's qCompress: the length first, big-endian) width and height as 16-bit
+    little-endian numbers, then the rows of pixels as 32-bit words 0xffRRGGBB, little-endian."""
+    rgb = picture.convert("RGB")
+    width, height = rgb.size
+    pixels = bytearray(struct.pack("<HH", width, height))
+    for r, g, b in rgb.getdata():
+        pixels += bytes((b, g, r, 255))
+    with open(path, "wb") as out:
+        out.write(struct.pack(">I", len(pixels)) + zlib.compress(bytes(pixels), 9))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
     os.makedirs(out, exist_ok=True)
-    make_background().save(os.path.join(out, "background.jpg"), "JPEG", **JPEG_OPTIONS)
-    make_header().save(os.path.join(out, "header.jpg"), "JPEG", **JPEG_OPTIONS)
+    for name, picture in (("background", make_background()), ("header", make_header())):
+        jpeg = os.path.join(out, name + ".jpg")
+        picture.save(jpeg, "JPEG", **JPEG_OPTIONS)
+        write_pixels(Image.open(jpeg), os.path.join(out, name + ".pixels"))
     save_icon(os.path.join(out, "launcher.ico"))
 
 

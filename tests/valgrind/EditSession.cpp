@@ -44,18 +44,20 @@ void Check(bool ok, const std::string& what)
     }
 }
 
-// Runs act once dialog is up as the modal window. Armed before the click that opens it: the
-// modal loop of exec() runs the timer.
-void WhenShown(QDialog* dialog, std::function<void(QDialog*)> act, int triesLeft = 200)
+// Runs act once the dialog named name (its design's name) is up as the modal window. Armed
+// before the click that opens it: the modal loop of exec() runs the timer. The dialogs are made
+// on their first showing, so they are found by name, not by pointer.
+void WhenShown(const char* name, std::function<void(QDialog*)> act, int triesLeft = 200)
 {
     QTimer::singleShot(triesLeft == 200 ? 0 : 10, [=] {
-        if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(name)) {
             ++dialogsShown;
             act(dialog);
         } else if (triesLeft > 0)
-            WhenShown(dialog, act, triesLeft - 1);
+            WhenShown(name, act, triesLeft - 1);
         else
-            Check(false, dialog->objectName().toStdString() + " never came up");
+            Check(false, std::string(name) + " never came up");
     });
 }
 
@@ -108,7 +110,7 @@ int main(int argc, char** argv)
 
         // Each movie's editor: the first one filled in and confirmed, the others cancelled.
         for (int n = 1; n <= movies; ++n) {
-            WhenShown(Form2, [n](QDialog* editor) {
+            WhenShown("TForm2", [n](QDialog* editor) {
                 if (n == 1) {
                     QLineEdit* title = editor->findChild<QLineEdit*>(QStringLiteral("Edit1"));
                     title->clear();
@@ -127,12 +129,12 @@ int main(int argc, char** argv)
               "the new title is on Button1");
         Check(form.Entries[0]->Picture == "cover2.jpg", "the picked cover is the first movie's");
 
-        WhenShown(Form3, [](QDialog* settings) { Click(ButtonOf(settings, "Button2")); });  // Ok
+        WhenShown("TForm3", [](QDialog* settings) { Click(ButtonOf(settings, "Button2")); });  // Ok
         Click(form.GenericButton());
         Check(dialogsShown == movies + 1 && !Form3->isVisible(),
               "the settings dialog was opened and closed");
 
-        WhenShown(Form4, [](QDialog* about) { about->close(); });
+        WhenShown("TForm4", [](QDialog* about) { about->close(); });
         Click(form.AboutLink());
         Check(dialogsShown == movies + 2 && !Form4->isVisible(),
               "the about box was opened and closed");
