@@ -4,7 +4,6 @@
 #include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/DiscEncoding.h"
-#include "catalogue/LaunchArgument.h"
 #include "catalogue/LaunchText.h"
 #include "dialogs/about.h"
 #include "dialogs/edit.h"
@@ -205,8 +204,8 @@ void TForm1::ShowPreview(int index, bool noFocus)
     bool loaded = false;
     if (!entry.Picture.empty()) {
         MakeCurrent(StartDir);
-        loaded = picture.Load(ResolveDiscPath(JoinPath(ImagesPrefix, entry.Picture)),
-                              ui->Image1->size());
+        loaded = picture.LoadFile(ResolveDiscPath(JoinPath(ImagesPrefix, entry.Picture)),
+                                  ui->Image1->size());
     }
 
     if (!loaded) {
@@ -253,7 +252,7 @@ void TForm1::RunItem(int index)
     if (index >= MovieButtonCount) {
         const Codec& codec = *Codecs[index - MovieButtonCount];
         const std::string installer = JoinPath(CodecsPrefix, codec.Executable);
-        if (ShellOpen(installer, std::string()) <= ShellOpenStartedAbove)
+        if (ShellOpen(installer) <= ShellOpenStartedAbove)
             ShowMessageBox(this, DiscText(installer), QStringLiteral("Error excuting"));
         return;
     }
@@ -268,13 +267,12 @@ void TForm1::RunItem(int index)
         return;
     }
 
-    // The player gets the movie as a real path of this system; the message shows it the way the
-    // catalogue writes it.
+    // The player gets the movie as a real path of this system, as one argument whatever its
+    // characters; the message shows the command line the way the catalogue writes it.
     const std::string moviePath = JoinPath(MoviesPrefix, entry.Video);
-    const std::string realPath = ResolveDiscPath(moviePath).toStdString();
-    const std::string params =
-        FormatParams(DiscBytesToUtf8(Params), PathForParams(Params, realPath));
-    if (ShellOpen(Command, params) <= ShellOpenStartedAbove) {
+    const std::string realPath = ResolveDiscPath(moviePath);
+    if (ShellOpen(Command, PlayerArguments(DiscBytesToUtf8(Params), realPath)) <=
+        ShellOpenStartedAbove) {
         const std::string shown = FormatLaunchError(Command, FormatParams(Params, moviePath));
         ShowMessageBox(this, DiscText(shown), QStringLiteral("Error excuting"));
     }

@@ -6,6 +6,7 @@
 #include "catalogue/AtomicFile.h"
 #include "catalogue/WidePath.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -101,6 +102,16 @@ int FlushFile(int fd) { return FlushFileBuffers(HandleOf(fd)) ? 0 : Failed(); }
 
 int CloseFile(int fd) { return _close(fd); }
 
+int CutFile(int fd, off_t length)
+{
+    LARGE_INTEGER position;
+    position.QuadPart = length;
+    return SetFilePointerEx(HandleOf(fd), position, nullptr, FILE_BEGIN) &&
+                   SetEndOfFile(HandleOf(fd))
+               ? 0
+               : Failed();
+}
+
 int MoveOver(const char* from, const char* to)
 {
     return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
@@ -109,8 +120,8 @@ int MoveOver(const char* from, const char* to)
                : Failed();
 }
 
-constexpr FileReplaceCalls RealCalls{OpenFile,  NoPermissionBits, WriteFileBytes,
-                                     FlushFile, CloseFile,        MoveOver};
+constexpr FileReplaceCalls RealCalls{OpenFile,  NoPermissionBits, WriteFileBytes, FlushFile,
+                                     CloseFile, MoveOver,         CutFile};
 FileReplaceCalls calls = RealCalls;
 
 // Paths are split as bytes: std::filesystem would read them in the ANSI code page, not as UTF-8.
@@ -227,6 +238,61 @@ private:
     std::string Name;
 };
 
+// Where the file's bytes first differ from bytes (the shorter length when one is a prefix of the
+// other). Reads from the start, a buffer at a time.
+std::error_code FirstDifference(int fd, std::string_view bytes, std::size_t& first)
+{
+    char buffer[65536];
+    std::size_t offset = 0;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(HandleOf(fd), buffer, sizeof buffer, &got, nullptr))
+            return WindowsError(GetLastError());
+        for (std::size_t i = 0; i < got; ++i) {
+            if (offset + i >= bytes.size() || buffer[i] != bytes[offset + i]) {
+                first = offset + i;
+                return {};
+            }
+        }
+        offset += got;
+        if (got == 0 || offset >= bytes.size()) {
+            first = std::min(offset, bytes.size());
+            return {};
+        }
+    }
+}
+
+// The file rewritten where it stands: for a folder that takes no new files.
+std::error_code RewriteInPlace(const std::string& target, std::string_view bytes)
+{
+    const int fd = calls.Open(target.c_str(), O_RDWR, 0);
+    if (fd < 0)
+        return LastError();
+    std::error_code error;
+    std::size_t first = 0;
+    error = FirstDifference(fd, bytes, first);
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(first);
+    if (!error && !SetFilePointerEx(HandleOf(fd), position, nullptr, FILE_BEGIN))
+        error = WindowsError(GetLastError());
+    if (!error)
+        error = WriteAll(fd, bytes.substr(first));
+    if (!error && calls.Fsync(fd) != 0)
+        error = LastError();
+    if (!error && calls.Ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        error = LastError();
+    if (!error && calls.Fsync(fd) != 0)
+        error = LastError();
+    if (calls.Close(fd) != 0 && !error)
+        error = LastError();
+    return error;
+}
+
+bool RefusesNewFiles(std::error_code error)
+{
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
 }  // namespace
 
 FileContents ReadWholeFile(const std::string& path)
@@ -293,8 +359,11 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
         return std::make_error_code(std::errc::read_only_file_system);
 
     TemporaryFile temporary;
-    if (auto error = temporary.Create(path))
+    if (auto error = temporary.Create(path)) {
+        if (exists && RefusesNewFiles(error))
+            return RewriteInPlace(path, bytes);
         return error;
+    }
     if (exists && calls.Fchmod(temporary.Descriptor(), 0666) != 0)
         return LastError();
     if (auto error = WriteAll(temporary.Descriptor(), bytes))

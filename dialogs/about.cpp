@@ -43,7 +43,7 @@ TForm4::~TForm4() = default;
 void TForm4::Label2Click()
 {
     // A browser that is missing or fails is not the about box's business: nothing is reported.
-    ShellOpen(HomePageAddress, "");
+    ShellOpen(HomePageAddress);
 }
 
 void TForm4::Label2MouseEnter() { SetTextColour(ui->Label2, clSkyBlue); }

@@ -128,6 +128,10 @@ void DecodeInto(Decoder& d, const Source& source, QSize atLeast, QImage& image, 
     cinfo.out_color_space = inks ? JCS_CMYK : Rgb32Order;
     if (!atLeast.isEmpty()) {
         ChooseScale(cinfo, atLeast);
+        // A cover is shrunk or stretched with smoothing into its area afterwards, which hides
+        // what the quicker transform and chroma upsampling give away.
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
     }
     jpeg_start_decompress(&cinfo);
 
@@ -179,6 +183,11 @@ bool JpegPicture::PlausibleSize(int width, int height)
 }
 
 bool JpegPicture::Load(const QString& path, QSize atLeast)
+{
+    return LoadFile(NativePath(path), atLeast);
+}
+
+bool JpegPicture::LoadFile(const std::string& path, QSize atLeast)
 {
     Decoded = QImage();
     Announced = QSize();

@@ -9,10 +9,9 @@
 // O_NONBLOCK keeps open() from waiting for a writer when the path is a FIFO; folders, FIFOs and
 // devices are then refused by the check, and a symlink loop fails in open() itself. For a regular
 // file O_NONBLOCK changes nothing.
-FILE* OpenRegularFile(const QString& path)
+FILE* OpenRegularFile(const std::string& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat status {};
@@ -25,3 +24,5 @@ FILE* OpenRegularFile(const QString& path)
         ::close(fd);
     return file;
 }
+
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }

@@ -5,6 +5,10 @@
 #include <QString>
 
 #include <cstdio>
+#include <string>
 
-// The file opened for binary reading, or null.
-FILE* OpenRegularFile(const QString& path);
+// The file at path (the bytes this system names files with) opened for binary reading, or null.
+FILE* OpenRegularFile(const std::string& path);
+
+// A path as those bytes.
+std::string NativePath(const QString& path);

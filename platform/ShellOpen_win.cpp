@@ -1,8 +1,11 @@
 // Windows: the shell opens programs, documents and web addresses itself (ShellExecuteExW with the
 // verb "open"), so a player command that names a document or a web address works as the system
-// opens it. The parameter text goes to the program as its command line: no shell parses it.
+// opens it. A Windows program gets one command line and splits it itself, by the rules of
+// CommandLineToArgvW: each argument is written so that it comes back exactly, blanks, quotes and
+// backslashes included. No shell parses any of it.
 
-#include "platform/DiscText.h"
+#include "catalogue/WidePath.h"
+#include "platform/CommandLine.h"
 #include "platform/ShellOpen.h"
 
 #include <QDir>
@@ -27,14 +30,14 @@ constexpr int Started = 42;
 
 void SetShellOpenRecorder(ShellOpenRecorder recorder) { Recorder() = std::move(recorder); }
 
-int ShellOpen(const std::string& file, const std::string& params)
+int ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
 {
     if (Recorder())
-        return Recorder()({file, params, QDir::currentPath()});
+        return Recorder()({file, arguments, QDir::currentPath()});
 
-    const std::wstring wideFile = DiscText(file).toStdWString();
-    const std::wstring wideParams = DiscText(params).toStdWString();
-    const std::wstring wideFolder = QDir::toNativeSeparators(QDir::currentPath()).toStdWString();
+    const std::wstring wideFile = WidePath(file);
+    const std::wstring parameters = WidePath(CommandLineOf(arguments));
+    const std::wstring folder = QDir::toNativeSeparators(QDir::currentPath()).toStdWString();
 
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof request;
@@ -42,8 +45,8 @@ int ShellOpen(const std::string& file, const std::string& params)
     request.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
     request.lpVerb = L"open";
     request.lpFile = wideFile.c_str();
-    request.lpParameters = wideParams.empty() ? nullptr : wideParams.c_str();
-    request.lpDirectory = wideFolder.c_str();
+    request.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    request.lpDirectory = folder.c_str();
     request.nShow = SW_SHOWDEFAULT;
     if (!ShellExecuteExW(&request)) {
         const auto code = static_cast<int>(reinterpret_cast<INT_PTR>(request.hInstApp));

@@ -21,7 +21,6 @@ instead of whatever shaping library happens to be installed.
 import os
 import struct
 import sys
-import zlib
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -195,16 +194,41 @@ def save_icon(path):
 
 
 def write_pixels(picture, path):
-    """The picture as the program stores it, ready to show without decoding a JPEG: zlib-compressed
-    (in the framing of Qt's qCompress: the length first, big-endian) width and height as 16-bit
-    little-endian numbers, then the rows of pixels as 32-bit words 0xffRRGGBB, little-endian."""
+    """The picture as the program stores it, ready to show without decoding a JPEG: width and
+    height as 16-bit little-endian numbers and the picture's commonest pixel (which the program
+    fills the whole picture with first), then the pixels row after row as runs. A run starts
+    with a 16-bit little-endian count n: with its top bit set, the one pixel that follows stands
+    (n & 0x7fff) times; otherwise n pixels follow. A pixel is a 32-bit word 0xffRRGGBB,
+    little-endian. The pictures are mostly long runs of one colour, which the program fills at
+    the speed of memory."""
     rgb = picture.convert("RGB")
     width, height = rgb.size
-    pixels = bytearray(struct.pack("<HH", width, height))
-    for r, g, b in rgb.getdata():
-        pixels += bytes((b, g, r, 255))
-    with open(path, "wb") as out:
-        out.write(struct.pack(">I", len(pixels)) + zlib.compress(bytes(pixels), 9))
+    pixels = [bytes((b, g, r, 255)) for r, g, b in rgb.getdata()]
+    commonest = max(sorted(set(pixels)), key=pixels.count)
+    out = bytearray(struct.pack("<HH", width, height) + commonest)
+    literals = []
+
+    def flush_literals():
+        while literals:
+            part = literals[:0x7FFF]
+            del literals[:0x7FFF]
+            out.extend(struct.pack("<H", len(part)) + b"".join(part))
+
+    i = 0
+    while i < len(pixels):
+        j = i
+        while j < len(pixels) and j - i < 0x7FFF and pixels[j] == pixels[i]:
+            j += 1
+        if j - i >= 3:
+            flush_literals()
+            out.extend(struct.pack("<H", 0x8000 | (j - i)) + pixels[i])
+            i = j
+        else:
+            literals.append(pixels[i])
+            i += 1
+    flush_literals()
+    with open(path, "wb") as file:
+        file.write(bytes(out))
 
 
 def main():

@@ -37,6 +37,7 @@ public:
     std::vector<ShellOpenCall> started;
     int shellResult = 42;
 
-    // Boxes and starts in the order they happened: "box CAPTION | TEXT", "start FILE | PARAMS".
+    // Boxes and starts in the order they happened: "box CAPTION | TEXT" and
+    // "start FILE | [ARGUMENT] [ARGUMENT]".
     std::vector<std::string> events;
 };

@@ -88,7 +88,7 @@ TEST_F(AboutBox, ClickOpensTheHomePageAndAFailureSaysNothing)
     }));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].file, LAUNCHER_HOME_PAGE_ORIGIN "/php/index.php?site=proj3");
-    EXPECT_EQ(started[0].params, "");
+    EXPECT_TRUE(started[0].arguments.empty());
     EXPECT_TRUE(boxes.empty());
 }
 
