@@ -1,6 +1,7 @@
 #include "platform/JpegPicture.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
+
 #include <QPainter>
 #include <QRect>
 
@@ -9,11 +10,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include <fcntl.h>
 #include <jerror.h>  // after <cstdio>: it uses FILE without including it
 #include <jpeglib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -234,27 +232,6 @@ bool DecodeGuarded(Decoder& d, const Source& source, QSize atLeast, QImage& imag
     return true;
 }
 
-// Opens path only if it is a regular file. O_NONBLOCK keeps open() from waiting for a writer when
-// the path is a FIFO; folders, FIFOs and devices are then refused by the check, and a symlink loop
-// fails in open() itself. For a regular file O_NONBLOCK changes nothing.
-FILE* OpenRegularFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        ::close(fd);
-    }
-    return file;
-}
-
 }  // namespace
 
 bool JpegPicture::PlausibleSize(int width, int height)
@@ -265,7 +242,7 @@ bool JpegPicture::PlausibleSize(int width, int height)
 
 bool JpegPicture::Load(const QString& path, QSize atLeast)
 {
-    return LoadFile(QFile::encodeName(path).toStdString(), atLeast);
+    return LoadFile(NativePath(path), atLeast);
 }
 
 bool JpegPicture::LoadFile(const std::string& path, QSize atLeast)
