@@ -6,6 +6,13 @@
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-static -s -Wl,--gc-sections)
 
+# Link-time optimisation over the program and the SDK (whose objects carry LTO code too).
+option(LAUNCHER_WINDOWS_LTO "Optimise the Windows programs at link time, Qt included" ON)
+if(LAUNCHER_WINDOWS_LTO)
+  add_compile_options(-flto=auto)
+  add_link_options(-flto=auto -Os)
+endif()
+
 # Debian's rcc compresses with zstd by default, which the static Qt does not decompress.
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)
 
