@@ -6,6 +6,15 @@
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-static -s -Wl,--gc-sections)
 
+# Link-time optimisation over the program and the SDK (whose objects carry LTO code too). Off:
+# Debian 12's mingw-w64 GCC 12 stops with an internal compiler error (binds_to_current_def_p)
+# when it optimises the launcher together with Qt; the plain objects are used instead.
+option(LAUNCHER_WINDOWS_LTO "Optimise the Windows programs at link time, Qt included" OFF)
+if(LAUNCHER_WINDOWS_LTO)
+  add_compile_options(-flto=auto)
+  add_link_options(-flto=auto -Os)
+endif()
+
 # Debian's rcc compresses with zstd by default, which the static Qt does not decompress.
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)
 
@@ -14,10 +23,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run)
 
 # The GUI program: no console window, the disc icon and version information.
 function(launcher_windows_program target)
-  set(rc ${PROJECT_SOURCE_DIR}/resources/launcher.rc)
+  set(rc ${CMAKE_BINARY_DIR}/launcher.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/launcher.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
-  set_source_files_properties(${rc} PROPERTIES COMPILE_DEFINITIONS
-    "LAUNCHER_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};LAUNCHER_VERSION_MINOR=${PROJECT_VERSION_MINOR};LAUNCHER_VERSION_TEXT=\"${PROJECT_VERSION}\"")
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
 endfunction()
 

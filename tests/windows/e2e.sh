@@ -15,6 +15,7 @@ linux_launcher=$4
 demo=$5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
+source "$here/../e2e/make-disc.sh" # e2e_centre
 
 [ -x "$linux_launcher" ] || e2e_fail "no Linux launcher at $linux_launcher to compare with (build it first)"
 e2e_start_x
@@ -45,6 +46,20 @@ cover_colour() {
   convert "$1" -format "%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]\n" info:
 }
 
+# wait_cover ORIGIN_X ORIGIN_Y PICTURE NAME: waits (20 s at most) until the cover area shows the
+# picture, told by its mean colour (the demo covers are not of one colour), and keeps the shot.
+wait_cover() {
+  local want mean
+  want=$(cover_colour "$3")
+  for _ in $(seq 40); do
+    shot "$4"
+    mean=$(e2e_mean "$E2E_TMP/$4.png" $(($1 + 60)) $(($2 + 70)) 320 470)
+    e2e_colour_near "$mean" "$want" 20 && return 0
+    sleep 0.5
+  done
+  e2e_fail "$4: the cover area's colour is $mean, not the picture's $want"
+}
+
 wait_ended() {
   for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
   return 1
@@ -60,22 +75,12 @@ read -r ox oy < <(e2e_window_origin "$wid")
 read -r width height < <(e2e_window_size "$wid")
 [ "$width $height" = "627 718" ] || e2e_fail "window is $width by $height"
 
-cover_x=$((ox + 48 + 120)) cover_y=$((oy + 60 + 250))
-first=$(cover_colour "$disc/Images/cover1.jpg")
-e2e_wait_colour "$cover_x" "$cover_y" "$first" 40 20 >/dev/null || e2e_fail "the first cover is not on show"
-shot play-start
-e2e_assert_colour_near "$(e2e_mean "$E2E_TMP/play-start.png" $((ox + 60)) $((oy + 70)) 320 470)" "$first" 30 \
-  "the first cover"
+wait_cover "$ox" "$oy" "$disc/Images/cover1.jpg" play-start
 
 read -r bx by < <(e2e_centre "$ox" "$oy" 404 144 173 37) # Button3
 e2e_move $((bx - 20)) "$by"
 e2e_move "$bx" "$by"
-third=$(cover_colour "$disc/Images/COVER3.JPG")
-colour=$(e2e_wait_colour "$cover_x" "$cover_y" "$third" 40 10) ||
-  e2e_fail "pointing at the third button shows colour $colour, not the third cover"
-shot play-third
-e2e_assert_colour_near "$(e2e_mean "$E2E_TMP/play-third.png" $((ox + 60)) $((oy + 70)) 320 470)" "$third" 30 \
-  "the third cover"
+wait_cover "$ox" "$oy" "$disc/Images/COVER3.JPG" play-third
 
 e2e_click $(e2e_centre "$ox" "$oy" 404 104 173 37) # Button2: "birthday party.avi"
 for _ in $(seq 100); do [ -s played.txt ] && break; sleep 0.1; done

@@ -17,7 +17,7 @@ SYSTEM_DLLS = {
     "netapi32.dll", "ole32.dll", "oleaut32.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll",
     "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll",
     "wtsapi32.dll", "authz.dll", "mpr.dll", "secur32.dll", "crypt32.dll", "bcrypt.dll",
-    "ntdll.dll", "winspool.drv",
+    "ntdll.dll", "winspool.drv", "shcore.dll",
 }
 SUBSYSTEMS = {"gui": 2, "console": 3}
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16

@@ -115,8 +115,9 @@ TEST(WindowsReplaceFileAtomically, RefusalsGiveTheReasonsOfOtherSystemsAndKeepTh
         const bool wasFile = fs::is_regular_file(path);
         EXPECT_EQ(ReplaceFileAtomically(path, "new").message(), c.reason) << c.what;
         EXPECT_EQ(folder.Names(), before) << c.what;
-        if (wasFile)
+        if (wasFile) {
             EXPECT_EQ(ReadBytes(path), "old") << c.what;
+        }
         SetFileAttributesW(fs::path(path).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
