@@ -16,10 +16,9 @@ FileDialogResponder& Responder()
     return responder;
 }
 
-// "JPEG-Files|*.jpg;*.jpeg|All Files (*.*)|*.*" as Qt name filters. The shown text keeps its
-// own wording (the dialog hides the pattern part); "*.*" means every file, also files without
-// an extension.
-QStringList NameFilters(const QString& filter)
+}  // namespace
+
+QStringList FileDialogNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList nameFilters;
@@ -34,8 +33,6 @@ QStringList NameFilters(const QString& filter)
     }
     return nameFilters;
 }
-
-}  // namespace
 
 QString DiscFolderToStartIn(const std::string& discRoot, std::string_view name)
 {
@@ -66,7 +63,7 @@ std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const 
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const QStringList nameFilters = NameFilters(filter);
+    const QStringList nameFilters = FileDialogNameFilters(filter);
     dialog.setNameFilters(nameFilters);
     dialog.selectNameFilter(state.lastFilter.isEmpty() && !nameFilters.isEmpty()
                                 ? nameFilters.first()

@@ -2,6 +2,7 @@
 // The modal file-open dialog of the two editors.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -33,6 +34,11 @@ std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const 
 // The folder of the disc (below discRoot) called name in any letter case, for a dialog to start
 // in; discRoot itself when there is no such folder.
 QString DiscFolderToStartIn(const std::string& discRoot, std::string_view name);
+
+// "JPEG-Files|*.jpg;*.jpeg|All Files (*.*)|*.*" as Qt name filters: "JPEG-Files (*.jpg *.jpeg)".
+// The shown text keeps its own wording (the dialog hides the pattern part); "*.*" means every
+// file, also files without an extension; a last shown text with no patterns after it is left out.
+QStringList FileDialogNameFilters(const QString& filter);
 
 // Tests choose files through a responder instead of a dialog; an empty one restores the real dialog.
 using FileDialogResponder = std::function<std::optional<QString>(const FileDialogCall&)>;

@@ -1,6 +1,7 @@
 #include "platform/JpegPicture.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
+
 #include <QPainter>
 #include <QRect>
 
@@ -9,11 +10,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include <fcntl.h>
 #include <jerror.h>  // after <cstdio>: it uses FILE without including it
 #include <jpeglib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -120,12 +118,15 @@ bool AffordableCover(const jpeg_decompress_struct& cinfo)
     return blocks <= MaxBlockVisits;
 }
 
-// Smallest of libjpeg-turbo's M/8 scales whose output still covers atLeast; full size otherwise.
-// libjpeg's own output arithmetic (which rounds up) decides, so the result is what it will deliver.
+// Smallest of the scales 1/8, 2/8, 4/8 and 8/8 whose output still covers atLeast; full size
+// otherwise. libjpeg-turbo decodes those with its SIMD code; the scales between take plain C
+// inverse transforms that cost about three times as much as decoding at full size (a 600 by 600
+// cover: 23 M instructions at 7/8, 7 M at 8/8). libjpeg's own output arithmetic (which rounds
+// up) decides, so the result is what it will deliver.
 void ChooseScale(jpeg_decompress_struct& cinfo, QSize atLeast)
 {
     cinfo.scale_denom = 8;
-    for (unsigned int m = 1; m <= 8; ++m) {
+    for (unsigned int m = 1; m <= 8; m *= 2) {
         cinfo.scale_num = m;
         jpeg_calc_output_dimensions(&cinfo);
         if (cinfo.output_width >= unsigned(atLeast.width()) &&
@@ -185,6 +186,10 @@ void DecodeInto(Decoder& d, const Source& source, QSize atLeast, QImage& image, 
     cinfo.out_color_space = inks ? JCS_CMYK : Rgb32Order;
     if (!atLeast.isEmpty()) {
         ChooseScale(cinfo, atLeast);
+        // A cover is shrunk or stretched with smoothing into its area afterwards, which hides
+        // what the quicker transform and chroma upsampling give away.
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
     }
     jpeg_start_decompress(&cinfo);
 
@@ -227,27 +232,6 @@ bool DecodeGuarded(Decoder& d, const Source& source, QSize atLeast, QImage& imag
     return true;
 }
 
-// Opens path only if it is a regular file. O_NONBLOCK keeps open() from waiting for a writer when
-// the path is a FIFO; folders, FIFOs and devices are then refused by the check, and a symlink loop
-// fails in open() itself. For a regular file O_NONBLOCK changes nothing.
-FILE* OpenRegularFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        ::close(fd);
-    }
-    return file;
-}
-
 }  // namespace
 
 bool JpegPicture::PlausibleSize(int width, int height)
@@ -258,7 +242,7 @@ bool JpegPicture::PlausibleSize(int width, int height)
 
 bool JpegPicture::Load(const QString& path, QSize atLeast)
 {
-    return LoadFile(QFile::encodeName(path).toStdString(), atLeast);
+    return LoadFile(NativePath(path), atLeast);
 }
 
 bool JpegPicture::LoadFile(const std::string& path, QSize atLeast)

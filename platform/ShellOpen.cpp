@@ -145,24 +145,41 @@ QUrl FileAddress(const std::string& path)
 
 void SetShellOpenRecorder(ShellOpenRecorder recorder) { Recorder() = std::move(recorder); }
 
+ShellOpenRoute RouteShellOpen(const std::string& file)
+{
+    const QString text = DiscText(file);
+    if (IsWebAddress(text))
+        return {ShellOpenWay::OpenWithDesktop, text.toStdString()};
+
+    if (!HasFolder(file)) {
+        std::string program = FindOnPath(file);
+        if (program.empty())
+            return {};
+        return {ShellOpenWay::StartProgram, std::move(program)};
+    }
+
+    std::string target = Absolute(ResolveDiscPath(file));
+    if (!IsRegularFile(target))
+        return {};
+    if (IsExecutableFile(target))
+        return {ShellOpenWay::StartProgram, std::move(target)};
+    return {ShellOpenWay::OpenWithDesktop,
+            FileAddress(target).toString(QUrl::FullyEncoded).toStdString()};
+}
+
 int ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
 {
     if (Recorder())
         return Recorder()({file, arguments, QDir::currentPath()});
 
-    const QString text = DiscText(file);
-    if (IsWebAddress(text))
-        return OpenWithDesktop(QUrl(text));
-
-    if (!HasFolder(file)) {
-        const std::string program = FindOnPath(file);
-        return program.empty() ? FileNotFound : StartProgram(program, arguments);
+    const ShellOpenRoute route = RouteShellOpen(file);
+    switch (route.way) {
+        case ShellOpenWay::StartProgram:
+            return StartProgram(route.target, arguments);
+        case ShellOpenWay::OpenWithDesktop:
+            return OpenWithDesktop(QUrl::fromEncoded(QByteArray::fromStdString(route.target)));
+        case ShellOpenWay::NotFound:
+            break;
     }
-
-    const std::string target = Absolute(ResolveDiscPath(file));
-    if (!IsRegularFile(target))
-        return FileNotFound;
-    if (IsExecutableFile(target))
-        return StartProgram(target, arguments);
-    return OpenWithDesktop(FileAddress(target));
+    return FileNotFound;
 }

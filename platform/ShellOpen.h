@@ -27,6 +27,17 @@ struct ShellOpenCall {
 // and one of ShellOpenStartedAbove or below when it was not (missing, not runnable, refused).
 int ShellOpen(const std::string& file, const std::vector<std::string>& arguments = {});
 
+// The way ShellOpen takes for file, found as ShellOpen finds it now (the current folder, PATH,
+// what the file is).
+enum class ShellOpenWay { NotFound, StartProgram, OpenWithDesktop };
+struct ShellOpenRoute {
+    ShellOpenWay way = ShellOpenWay::NotFound;
+    // StartProgram: the program's path. OpenWithDesktop: the address the desktop gets, a web
+    // address as written or a document's file:// address (its bytes percent-encoded).
+    std::string target;
+};
+ShellOpenRoute RouteShellOpen(const std::string& file);
+
 // Tests record and answer calls instead of starting anything; an empty recorder restores the real thing.
 using ShellOpenRecorder = std::function<int(const ShellOpenCall&)>;
 void SetShellOpenRecorder(ShellOpenRecorder recorder);

@@ -5,8 +5,8 @@
 // full file system is then a small tmpfs mounted on the test's folder; where mounting is not
 // allowed, the same error comes through the file seam instead.
 
+#include "tests/support/TestFolder.h"
 #include "tests/unit/crashsafe/FileCallScript.h"
-#include "tests/unit/crashsafe/SaveFolder.h"
 #include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-bool MountTmpfs(const SaveFolder& folder, const char* size)
+bool MountTmpfs(const TestFolder& folder, const char* size)
 {
     const std::string options = std::string("size=") + size + ",mode=0755";
     return mount("tmpfs", folder.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) ==
@@ -64,36 +64,36 @@ Refusal SeamRefusal(FileCall call, int error)
 }
 
 // The folder becomes read-only with the old file (if any) in it.
-Refusal MakeReadOnlyFolder(const SaveFolder& folder, const SaveTarget& target, bool withOldFile)
+Refusal MakeReadOnlyFolder(const TestFolder& folder, const SaveTarget& target, bool withOldFile)
 {
     if (geteuid() != 0) {
         if (withOldFile)
-            WriteFileBytes(folder.File(target.name), target.oldBytes);
+            WriteBytes(folder.File(target.name), target.oldBytes);
         chmod(folder.Path().c_str(), 0555);
         return {"permissions", EACCES, nullptr};
     }
     if (MountTmpfs(folder, "64k")) {
         if (withOldFile)
-            WriteFileBytes(folder.File(target.name), target.oldBytes);
+            WriteBytes(folder.File(target.name), target.oldBytes);
         if (mount(nullptr, folder.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0)
             return {"mount", EROFS, nullptr};
         umount2(folder.Path().c_str(), MNT_DETACH);
     }
     if (withOldFile)
-        WriteFileBytes(folder.File(target.name), target.oldBytes);
+        WriteBytes(folder.File(target.name), target.oldBytes);
     return SeamRefusal(FileCall::Open, EROFS);
 }
 
 // The old file on a file system with no room left.
-Refusal MakeFullFileSystem(const SaveFolder& folder, const SaveTarget& target)
+Refusal MakeFullFileSystem(const TestFolder& folder, const SaveTarget& target)
 {
     if (MountTmpfs(folder, "64k")) {
-        WriteFileBytes(folder.File(target.name), target.oldBytes);
+        WriteBytes(folder.File(target.name), target.oldBytes);
         Fill(folder.File("filler"));
         return {"mount", ENOSPC, nullptr};
     }
-    WriteFileBytes(folder.File(target.name), target.oldBytes);
-    WriteFileBytes(folder.File("filler"), "f");
+    WriteBytes(folder.File(target.name), target.oldBytes);
+    WriteBytes(folder.File("filler"), "f");
     return SeamRefusal(FileCall::Write, ENOSPC);
 }
 
@@ -102,13 +102,13 @@ class UnwritableMedium : public ::testing::TestWithParam<SaveTarget> {};
 TEST_P(UnwritableMedium, ReadOnlyFileIsRefusedWithItsReason)
 {
     const SaveTarget& target = GetParam();
-    SaveFolder folder;
+    TestFolder folder;
     const std::string path = folder.File(target.name);
-    WriteFileBytes(path, target.oldBytes);
+    WriteBytes(path, target.oldBytes);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
 
     EXPECT_THAT(target.save(path), HasSubstr(std::strerror(EACCES)));
-    EXPECT_EQ(ReadFileBytes(path), target.oldBytes);
+    EXPECT_EQ(ReadBytes(path), target.oldBytes);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name});
 }
 
@@ -116,7 +116,7 @@ TEST_P(UnwritableMedium, ReadOnlyFolderIsRefusedWithItsReason)
 {
     const SaveTarget& target = GetParam();
     for (const bool withOldFile : {true, false}) {
-        SaveFolder folder;
+        TestFolder folder;
         const std::string path = folder.File(target.name);
         const Refusal refusal = MakeReadOnlyFolder(folder, target, withOldFile);
         const std::string at = refusal.route + (withOldFile ? ", old file there" : ", no file yet");
@@ -128,7 +128,7 @@ TEST_P(UnwritableMedium, ReadOnlyFolderIsRefusedWithItsReason)
 
         EXPECT_THAT(target.save(path), HasSubstr(std::strerror(refusal.error))) << at;
         if (withOldFile) {
-            EXPECT_EQ(ReadFileBytes(path), target.oldBytes) << at;
+            EXPECT_EQ(ReadBytes(path), target.oldBytes) << at;
             EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name}) << at;
         } else {
             EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << at;
@@ -140,12 +140,12 @@ TEST_P(UnwritableMedium, ReadOnlyFolderIsRefusedWithItsReason)
 TEST_P(UnwritableMedium, FullFileSystemIsRefusedWithItsReason)
 {
     const SaveTarget& target = GetParam();
-    SaveFolder folder;
+    TestFolder folder;
     const std::string path = folder.File(target.name);
     const Refusal refusal = MakeFullFileSystem(folder, target);
 
     EXPECT_THAT(target.save(path), HasSubstr(std::strerror(ENOSPC))) << refusal.route;
-    EXPECT_EQ(ReadFileBytes(path), target.oldBytes) << refusal.route;
+    EXPECT_EQ(ReadBytes(path), target.oldBytes) << refusal.route;
     std::vector<std::string> names = {"filler", target.name};
     std::sort(names.begin(), names.end());
     EXPECT_EQ(folder.Names(), names) << refusal.route;
@@ -161,9 +161,9 @@ TEST_P(UnwritableMedium, WritableFileInAFolderThatRefusesNewFilesIsSavedInPlace)
     for (const bool throughSeam : {true, false}) {
         if (!throughSeam && geteuid() == 0)
             continue;
-        SaveFolder folder;
+        TestFolder folder;
         const std::string path = folder.File(target.name);
-        WriteFileBytes(path, target.oldBytes);
+        WriteBytes(path, target.oldBytes);
         std::unique_ptr<FileCallScript> seam;
         if (throughSeam) {
             seam = std::make_unique<FileCallScript>();
@@ -175,7 +175,7 @@ TEST_P(UnwritableMedium, WritableFileInAFolderThatRefusesNewFilesIsSavedInPlace)
 
         EXPECT_EQ(target.save(path), "") << at;
         chmod(folder.Path().c_str(), 0755);
-        EXPECT_EQ(ReadFileBytes(path), newBytes) << at;
+        EXPECT_EQ(ReadBytes(path), newBytes) << at;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name}) << at;
         if (seam) {
             const std::vector<FileCall>& trace = seam->Trace();
@@ -202,8 +202,8 @@ TEST_P(UnwritableMedium, InPlaceSaveKilledAtAnyStepLeavesNewBytesOverOldOnes)
     };
     std::size_t calls = 0;
     {
-        SaveFolder folder;
-        WriteFileBytes(folder.File(target.name), target.oldBytes);
+        TestFolder folder;
+        WriteBytes(folder.File(target.name), target.oldBytes);
         FileCallScript script;
         script.FailAt(FileCall::Open, 1, EACCES);
         script.LimitWrites(16);
@@ -211,9 +211,9 @@ TEST_P(UnwritableMedium, InPlaceSaveKilledAtAnyStepLeavesNewBytesOverOldOnes)
         calls = script.Trace().size();
     }
     for (std::size_t k = 1; k <= calls; ++k) {
-        SaveFolder folder;
+        TestFolder folder;
         const std::string path = folder.File(target.name);
-        WriteFileBytes(path, target.oldBytes);
+        WriteBytes(path, target.oldBytes);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -226,7 +226,7 @@ TEST_P(UnwritableMedium, InPlaceSaveKilledAtAnyStepLeavesNewBytesOverOldOnes)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status)) << "killed before call " << k;
-        const std::string left = ReadFileBytes(path);
+        const std::string left = ReadBytes(path);
         EXPECT_TRUE(left == newBytes || partWritten(left)) << "killed before call " << k;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name});
     }
