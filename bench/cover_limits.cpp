@@ -2,12 +2,15 @@
 // shows a cover: decoded at the cover area's size and stretched into it. For each: the CPU time
 // and the peak heap of that one showing, against the goal of 1.5 s and 150 MB for any cover; then
 // the same cover shown again from the window's cache of drawn covers.
+//
+//   bench_cover_limits [FOLDER]   FOLDER: keep the pictures there (to try them in the launcher)
 
 #include "bench/AllocationCounter.h"
 #include "bench/CoverMaker.h"
 #include "platform/CoverCache.h"
 #include "platform/JpegPicture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -98,7 +101,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const bool keep = argc > 1;
+    const QDir dir(keep ? QString::fromLocal8Bit(argv[1]) : temporary.path());
     bool met = true;
     std::printf("%-28s %8s %9s %9s %12s\n", "cover", "result", "CPU s", "peak MiB", "again ms");
     for (const Case& c : Cases) {
@@ -125,7 +130,8 @@ int main(int argc, char** argv)
         met = met && ok;
         std::printf("%-28s %8s %9.2f %9.1f %12.2f%s\n", c.name, shown ? "shown" : "refused",
                     seconds, peak, again, ok ? "" : "  <- misses the goal");
-        QFile::remove(file);
+        if (!keep)
+            QFile::remove(file);
     }
     std::printf("goal: every cover shown or refused within %.1f s CPU and %.0f MiB: %s\n",
                 GoalSeconds, GoalMiB, met ? "met" : "NOT met");

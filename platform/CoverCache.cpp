@@ -2,20 +2,11 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-}  // namespace
-
 bool CoverCache::Key::operator==(const Key& other) const
 {
     return valid == other.valid && path == other.path && size == other.size &&
            device == other.device && inode == other.inode && bytes == other.bytes &&
-           SameTime(modified, other.modified) && SameTime(changed, other.changed);
+           modified == other.modified && changed == other.changed;
 }
 
 CoverCache::CoverCache(std::size_t maxBytes) : MaxBytes(maxBytes) {}
@@ -26,14 +17,18 @@ CoverCache::Key CoverCache::KeyOf(const std::string& path, QSize size)
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return key;
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(std::filesystem::path(path), error);
+    if (error)
+        return key;
     key.valid = true;
     key.path = path;
     key.size = size;
-    key.device = status.st_dev;
-    key.inode = status.st_ino;
-    key.bytes = status.st_size;
-    key.modified = status.st_mtim;
-    key.changed = status.st_ctim;
+    key.device = static_cast<std::uint64_t>(status.st_dev);
+    key.inode = static_cast<std::uint64_t>(status.st_ino);
+    key.bytes = static_cast<std::uint64_t>(status.st_size);
+    key.modified = modified;
+    key.changed = static_cast<std::int64_t>(status.st_ctime);
     return key;
 }
 

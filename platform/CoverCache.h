@@ -1,18 +1,18 @@
 #pragma once
 // The covers drawn lately, so that pointing back at a movie shows its cover at once. A cover is
-// kept with the identity of its file (device, inode, size, modification and change times): a
-// file that was replaced or rewritten is a new key and is read again. Covers that failed to load
+// kept with the identity of its file (device, file number, size, modification time to the
+// finest the system keeps, change time): a file that was replaced or rewritten is a new key and
+// is read again. Covers that failed to load
 // are kept too (as a null picture), so a refused picture is not decoded again on every pass.
 
 #include <QImage>
 #include <QSize>
 
 #include <cstddef>
-#include <ctime>
+#include <cstdint>
+#include <filesystem>
 #include <list>
 #include <string>
-
-#include <sys/types.h>
 
 class CoverCache {
 public:
@@ -20,11 +20,11 @@ public:
         bool valid = false;  // false: no file there; nothing is found or kept for it
         std::string path;
         QSize size;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t bytes = 0;
-        timespec modified{};
-        timespec changed{};
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t bytes = 0;
+        std::filesystem::file_time_type modified{};
+        std::int64_t changed = 0;  // seconds
 
         bool operator==(const Key& other) const;
     };

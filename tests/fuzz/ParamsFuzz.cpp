@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,22 @@ void CheckParams(std::string_view paramTemplate, std::string_view path)
     // The cut never splits a character of a UTF-8 text.
     if (IsValidUtf8(paramTemplate) && IsValidUtf8(path))
         FUZZ_REQUIRE(IsValidUtf8(params));
+
+    // The arguments hold no more bytes than the text; with the marker for the path, the marker
+    // lands in exactly one argument, whatever the path and the template around it.
+    const std::vector<std::string> arguments = PlayerArguments(paramTemplate, path);
+    std::size_t bytes = 0;
+    for (const std::string& argument : arguments)
+        bytes += argument.size();
+    FUZZ_REQUIRE(bytes <= params.size());
+    if (const std::optional<char> marker = MarkerFor(paramTemplate)) {
+        const std::string_view markerPath(&*marker, 1);
+        const std::string marked = FormatParams(paramTemplate, markerPath);
+        std::size_t holding = 0;
+        for (const std::string& argument : PlayerArguments(paramTemplate, markerPath))
+            holding += Count(argument, *marker);
+        FUZZ_REQUIRE(holding == Count(marked, *marker));
+    }
 }
 
 void CheckLaunchError(std::string_view command, std::string_view params)

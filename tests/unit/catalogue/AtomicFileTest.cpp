@@ -159,18 +159,24 @@ TEST(ReplaceFileAtomically, WriteFailingHalfWayKeepsTheOldFileWhole)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"});
 }
 
-TEST(ReplaceFileAtomically, ReadOnlyFolderIsReported)
+// A folder that takes no new files: a file that may be written is rewritten where it stands; a
+// read-only one is reported.
+TEST(ReplaceFileAtomically, ReadOnlyFolderSavesInPlaceOrIsReported)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "the administrator may write into a read-only folder";
     TestFolder folder;
     const std::string path = folder.File("pelmo.ini");
-    WriteBytes(path, "old");
+    WriteBytes(path, "old and longer");
     ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
-    const std::error_code error = ReplaceFileAtomically(path, "new");
+    EXPECT_FALSE(ReplaceFileAtomically(path, "new"));
+    EXPECT_EQ(ReadBytes(path), "new");
+
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::error_code error = ReplaceFileAtomically(path, "newer");
     chmod(folder.Path().c_str(), 0755);
     EXPECT_EQ(error, std::errc::permission_denied);
-    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"});
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <string>
 
 #include <fcntl.h>
@@ -49,12 +50,20 @@ TEST_F(CoverCacheTest, ShownBeforeComesBackUntilTheFileChanges)
     EXPECT_EQ(found->drawn.pixel(5, 5), qRgb(255, 0, 0));
     EXPECT_EQ(cache.Find(CoverCache::KeyOf(path, QSize(100, 100))), nullptr) << "another size";
 
-    // Rewritten with bytes of the same length, its times set back: still a new file to read.
+    // Rewritten in place: a new file to read.
+    Write("cover.jpg", "other picture");
+    EXPECT_EQ(cache.Find(CoverCache::KeyOf(path, Area)), nullptr);
+    cache.Store(CoverCache::KeyOf(path, Area), Drawn(qRgb(0, 255, 0)));
+    ASSERT_NE(cache.Find(CoverCache::KeyOf(path, Area)), nullptr);
+
+    // Replaced by another file of the same length whose times were kept (as a copy that keeps
+    // them, saved beside it and renamed over it): still a new file to read.
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
-    Write("cover.jpg", "other picture");
+    const std::string other = Write("other.jpg", "third picture");
     const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+    ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
     EXPECT_EQ(cache.Find(CoverCache::KeyOf(path, Area)), nullptr);
 
     // Gone: nothing is found or kept for it.
