@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::size_t MaxLabelLength = 32;
 constexpr std::uint64_t LargestLevel2File = 0xFFFFFFFFull;
+constexpr std::size_t Sector = 2048;
 
 // Bytes taken from libisofs per read, and how often the progress is told.
 constexpr std::size_t ChunkBytes = 1 << 20;
@@ -293,14 +294,16 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     std::uint64_t flushedUpTo = 0;
     auto lastTold = std::chrono::steady_clock::now();
     const int fd = temporary.Descriptor();
-    for (;;) {
-        const int got = source.Read(chunk.data(), static_cast<int>(chunk.size()));
-        if (got < 0) {
+    // libisofs hands out whole requests only: a request beyond the end of the image gets nothing.
+    // So the last request asks for exactly what is left (whole sectors, as the image is).
+    while (written < total) {
+        const auto wanted =
+            static_cast<int>(std::min<std::uint64_t>(chunk.size(), total - written));
+        const int got = source.Read(chunk.data(), wanted);
+        if (got <= 0) {
             result.error = "cannot read the files of " + request.folder + ": nothing written";
             return result;
         }
-        if (got == 0)
-            break;
         if (const int error =
                 WriteChunk(fd, chunk.data(), static_cast<std::size_t>(got), written)) {
             result.error =
@@ -318,6 +321,11 @@ ImageResult WriteDiscImage(const ImageRequest& request)
             request.progress(written, total);
             lastTold = now;
         }
+    }
+    // The generator ends with the image; anything more would be a fault of the library.
+    if (source.Read(chunk.data(), static_cast<int>(Sector)) != 0) {
+        result.error = "the image came out larger than announced: nothing written";
+        return result;
     }
     // Holes at the end of the image are still part of it.
     if (ftruncate(fd, static_cast<off_t>(written)) != 0) {
