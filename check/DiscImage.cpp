@@ -264,6 +264,11 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         return result;
     }
 
+    // The folder's own permission bits for the disc's root, like every other folder's.
+    if (struct stat folderStatus {}; stat(folder.c_str(), &folderStatus) == 0)
+        iso_node_set_permissions(reinterpret_cast<IsoNode*>(iso_image_get_root(image.get())),
+                                 folderStatus.st_mode & 07777);
+
     IsoWriteOpts* rawOptions = nullptr;
     if (const int status = iso_write_opts_new(&rawOptions, 0); status < 0) {
         result.error = std::string("cannot start the image: ") + iso_error_to_msg(status);
