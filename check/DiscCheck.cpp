@@ -7,6 +7,7 @@
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
 #include "platform/JpegPicture.h"
+#include "platform/WindowsProgram.h"
 
 #include <QFile>
 #include <QSize>
@@ -30,7 +31,6 @@ constexpr const char* ImagesPrefix = "images\\";
 constexpr const char* MoviesPrefix = "movies\\";
 constexpr const char* CodecsPrefix = "codecs\\";
 constexpr const char* AutorunName = "autorun.inf";
-constexpr const char* WindowsProgramName = "launcher.exe";
 
 // The launcher decodes covers at the scale it draws them into its cover area.
 const QSize CoverArea(349, 497);

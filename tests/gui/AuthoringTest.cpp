@@ -1,5 +1,6 @@
 #include "dialogs/about.h"
 #include "dialogs/settings.h"
+#include "platform/WindowsProgram.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QDir>
@@ -13,6 +14,18 @@
 namespace {
 
 using Authoring = LauncherTest;
+
+// Where Init finds the Windows program while it lives.
+class StandInPlaces {
+public:
+    explicit StandInPlaces(std::vector<std::string> places)
+    {
+        SetWindowsProgramPlacesForTesting(std::move(places));
+    }
+    ~StandInPlaces() { SetWindowsProgramPlacesForTesting(std::nullopt); }
+    StandInPlaces(const StandInPlaces&) = delete;
+    StandInPlaces& operator=(const StandInPlaces&) = delete;
+};
 
 TEST_F(Authoring, AddAppendsAnEmptyMovieUpToTen)
 {
@@ -108,6 +121,41 @@ TEST_F(Authoring, InitPreparesTheDiscFolder)
     WriteDiscFile(disc(), "autorun.inf", "old content that is longer than the new one........");
     form.InitClick();
     EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
+}
+
+TEST_F(Authoring, InitPutsTheWindowsProgramOnTheDisc)
+{
+    QTemporaryDir machine;  // where this machine keeps launcher.exe
+    WriteDiscFile(machine.path(), "share/launcher.exe", "MZ stand-in for the Windows program");
+    const StandInPlaces places({(machine.path() + "/beside/launcher.exe").toStdString(),
+                                (machine.path() + "/share/launcher.exe").toStdString()});
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    form.InitClick();
+    EXPECT_EQ(ReadDiscFile(disc(), "launcher.exe"), "MZ stand-in for the Windows program");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Init done");
+    EXPECT_EQ(boxes[0].caption, "Success");
+
+    // One the author put there, in any letter case, stays as it is and stays the only one.
+    QFile::remove(disc() + "/launcher.exe");
+    WriteDiscFile(disc(), "Launcher.EXE", "MZ the author's own");
+    form.InitClick();
+    EXPECT_EQ(ReadDiscFile(disc(), "Launcher.EXE"), "MZ the author's own");
+    EXPECT_FALSE(QFileInfo::exists(disc() + "/launcher.exe"));
+    EXPECT_EQ(boxes.back().text, "Init done");
+}
+
+TEST_F(Authoring, InitWithoutAWindowsProgramDoesTheRest)
+{
+    const StandInPlaces none({});
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    form.InitClick();
+    EXPECT_FALSE(QFileInfo::exists(disc() + "/launcher.exe"));
+    EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
+    EXPECT_TRUE(QFileInfo(disc() + "/Images").isDir());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Init done");
+    EXPECT_EQ(boxes[0].caption, "Success");
 }
 
 TEST_F(Authoring, InitSaysWhenTheAutorunFileCannotBeWritten)
