@@ -10,10 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <libisofs.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -22,14 +24,10 @@ constexpr std::size_t MaxLabelLength = 32;
 constexpr std::uint64_t LargestLevel2File = 0xFFFFFFFFull;
 constexpr std::size_t Sector = 2048;
 
-// Bytes taken from libisofs per read, and how often the progress is told.
-constexpr std::size_t ChunkBytes = 1 << 20;
+// Bytes taken from libisofs per read: small enough that they are still in the processor's cache
+// when they are written. And how often the progress is told.
+constexpr std::size_t ChunkBytes = 64 << 10;
 constexpr auto ProgressInterval = std::chrono::milliseconds(250);
-// Writing back to the medium starts every this many bytes, so that the final flush has little
-// left to do and the medium works while libisofs reads the next files.
-constexpr std::uint64_t WritebackBytes = 64ull << 20;
-// libisofs's buffer between its reading thread and us, in 2048-byte blocks: 32 MiB.
-constexpr std::size_t FifoBlocks = 16384;
 
 std::string SystemError(int error) { return std::strerror(error); }
 
@@ -198,6 +196,272 @@ int WriteChunk(int fd, const unsigned char* bytes, std::size_t count, std::uint6
     return 0;
 }
 
+// libisofs reads a file through its stream 2048 bytes at a time. Its own file streams make a read
+// call of the system for each of those; this one reads a megabyte at a time and hands out pieces.
+//
+// libisofs's struct iso_stream names a member "class", which C++ cannot; its header asks C++
+// callers to copy the layout under other names, as here.
+struct StreamLayout {
+    IsoStreamIface* iface;
+    int refcount;
+    void* data;
+};
+
+constexpr std::size_t StreamBufferBytes = 1 << 20;
+// Tells our streams apart from any other file system libisofs knows.
+constexpr unsigned int StreamFileSystemId = 0x4c43;
+
+// What went wrong while libisofs read the folder's files (it would put zeros in their place).
+struct ReadFailure {
+    std::string path;
+    int error = 0;
+};
+
+struct FileStreamData {
+    std::string path;
+    off_t size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    ReadFailure* failure = nullptr;
+    int fd = -1;
+    std::vector<unsigned char> buffer;
+    std::size_t begin = 0, end = 0;
+    off_t position = 0;  // of the next byte to read from the file
+    off_t dataFrom = 0;  // where the file's next data begins; before it lies a hole
+};
+
+// Fills the buffer with the next bytes of the file. Holes of a sparse file are not read: the
+// system would make zeroed pages for them, gigabytes of them for a big sparse file. Returns the
+// bytes filled, 0 at the end, or -1 with errno set.
+ssize_t Refill(FileStreamData& data)
+{
+    if (data.position >= data.dataFrom) {
+        data.dataFrom = lseek(data.fd, data.position, SEEK_DATA);
+        if (data.dataFrom < 0)
+            data.dataFrom = errno == ENXIO ? std::max(data.position, data.size) : data.position;
+    }
+    if (data.position < data.dataFrom) {
+        const auto zeros = static_cast<std::size_t>(
+            std::min<off_t>(data.dataFrom - data.position, static_cast<off_t>(data.buffer.size())));
+        std::memset(data.buffer.data(), 0, zeros);
+        data.position += static_cast<off_t>(zeros);
+        return static_cast<ssize_t>(zeros);
+    }
+    const ssize_t got = pread(data.fd, data.buffer.data(), data.buffer.size(), data.position);
+    if (got > 0)
+        data.position += got;
+    return got;
+}
+
+FileStreamData& DataOf(IsoStream* stream)
+{
+    return *static_cast<FileStreamData*>(reinterpret_cast<StreamLayout*>(stream)->data);
+}
+
+void NoteFailure(FileStreamData& data, int error)
+{
+    if (data.failure->error == 0) {
+        data.failure->path = data.path;
+        data.failure->error = error;
+    }
+}
+
+int StreamOpen(IsoStream* stream)
+{
+    FileStreamData& data = DataOf(stream);
+    if (data.fd >= 0)
+        return ISO_FILE_ALREADY_OPENED;
+    data.fd = open(data.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (data.fd < 0) {
+        NoteFailure(data, errno);
+        return ISO_FILE_ERROR;
+    }
+    posix_fadvise(data.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    data.buffer.resize(StreamBufferBytes);
+    data.begin = data.end = 0;
+    data.position = data.dataFrom = 0;
+    return ISO_SUCCESS;
+}
+
+int StreamClose(IsoStream* stream)
+{
+    FileStreamData& data = DataOf(stream);
+    if (data.fd < 0)
+        return ISO_FILE_NOT_OPENED;
+    close(data.fd);
+    data.fd = -1;
+    std::vector<unsigned char>().swap(data.buffer);
+    return ISO_SUCCESS;
+}
+
+off_t StreamSize(IsoStream* stream) { return DataOf(stream).size; }
+
+int StreamRead(IsoStream* stream, void* to, std::size_t count)
+{
+    FileStreamData& data = DataOf(stream);
+    if (data.fd < 0)
+        return ISO_FILE_NOT_OPENED;
+    auto* out = static_cast<unsigned char*>(to);
+    std::size_t given = 0;
+    while (given < count) {
+        if (data.begin == data.end) {
+            const ssize_t got = Refill(data);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                NoteFailure(data, errno);
+                return ISO_FILE_READ_ERROR;
+            }
+            if (got == 0)
+                break;
+            data.begin = 0;
+            data.end = static_cast<std::size_t>(got);
+        }
+        const std::size_t piece = std::min(count - given, data.end - data.begin);
+        std::memcpy(out + given, data.buffer.data() + data.begin, piece);
+        data.begin += piece;
+        given += piece;
+    }
+    return static_cast<int>(given);
+}
+
+int StreamRepeatable(IsoStream*) { return 1; }
+
+void StreamId(IsoStream* stream, unsigned int* fileSystem, dev_t* device, ino_t* inode)
+{
+    const FileStreamData& data = DataOf(stream);
+    *fileSystem = StreamFileSystemId;
+    *device = data.device;
+    *inode = data.inode;
+}
+
+void StreamFree(IsoStream* stream)
+{
+    FileStreamData& data = DataOf(stream);
+    if (data.fd >= 0)
+        close(data.fd);
+    delete &data;
+}
+
+IsoStreamIface FileStreamInterface = {
+    0,  // version: the functions up to free
+    {'l', 'c', 'f', 's'},
+    StreamOpen,
+    StreamClose,
+    StreamSize,
+    StreamRead,
+    StreamRepeatable,
+    StreamId,
+    StreamFree,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+// A new stream of one reference, which libisofs frees with free() when the last one goes.
+IsoStream* NewFileStream(const std::string& path, const struct stat& status, ReadFailure* failure)
+{
+    auto* layout = static_cast<StreamLayout*>(std::malloc(sizeof(StreamLayout)));
+    if (layout == nullptr)
+        return nullptr;
+    auto* data = new FileStreamData;
+    data->path = path;
+    data->size = status.st_size;
+    data->device = status.st_dev;
+    data->inode = status.st_ino;
+    data->failure = failure;
+    layout->iface = &FileStreamInterface;
+    layout->refcount = 1;
+    layout->data = data;
+    return reinterpret_cast<IsoStream*>(layout);
+}
+
+void CopyAttributes(IsoNode* node, const struct stat& status)
+{
+    iso_node_set_permissions(node, status.st_mode & 07777);
+    iso_node_set_mtime(node, status.st_mtime);
+    iso_node_set_atime(node, status.st_atime);
+    iso_node_set_ctime(node, status.st_ctime);
+}
+
+// The image's tree, made from the folder: folders, files and symbolic links as they are; pipes,
+// devices and sockets cannot go on a disc and are left out, as are the excluded paths.
+struct TreeBuilder {
+    IsoImage* image;
+    std::vector<std::string> excluded;
+    ReadFailure* failure;
+    std::string error;
+
+    bool AddFolder(IsoDir* dir, const std::string& path)
+    {
+        DIR* folder = opendir(path.c_str());
+        if (folder == nullptr) {
+            error = "cannot read the folder " + path + ": " + SystemError(errno);
+            return false;
+        }
+        std::vector<std::string> names;
+        while (const dirent* item = readdir(folder)) {
+            const std::string name = item->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(folder);
+        for (const std::string& name : names) {
+            const std::string full = path + "/" + name;
+            if (std::find(excluded.begin(), excluded.end(), full) != excluded.end())
+                continue;
+            if (!AddEntry(dir, name, full))
+                return false;
+        }
+        return true;
+    }
+
+    bool AddEntry(IsoDir* dir, const std::string& name, const std::string& full)
+    {
+        struct stat status {};
+        if (lstat(full.c_str(), &status) != 0) {
+            error = "cannot read " + full + ": " + SystemError(errno);
+            return false;
+        }
+        IsoNode* node = nullptr;
+        int added = 0;
+        if (S_ISDIR(status.st_mode)) {
+            IsoDir* sub = nullptr;
+            added = iso_image_add_new_dir(image, dir, name.c_str(), &sub);
+            node = reinterpret_cast<IsoNode*>(sub);
+        } else if (S_ISREG(status.st_mode)) {
+            IsoStream* stream = NewFileStream(full, status, failure);
+            IsoFile* file = nullptr;
+            added = stream == nullptr
+                        ? ISO_OUT_OF_MEM
+                        : iso_image_add_new_file(image, dir, name.c_str(), stream, &file);
+            if (added < 0 && stream != nullptr)
+                iso_stream_unref(stream);
+            node = reinterpret_cast<IsoNode*>(file);
+        } else if (S_ISLNK(status.st_mode)) {
+            std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+            const ssize_t length = readlink(full.c_str(), target.data(), target.size());
+            if (length < 0) {
+                error = "cannot read the link " + full + ": " + SystemError(errno);
+                return false;
+            }
+            target.resize(std::min(static_cast<std::size_t>(length), target.size()));
+            IsoSymlink* link = nullptr;
+            added = iso_image_add_new_symlink(image, dir, name.c_str(), target.c_str(), &link);
+            node = reinterpret_cast<IsoNode*>(link);
+        } else {
+            return true;
+        }
+        if (added < 0) {
+            error = "cannot put " + full + " into the image: " + iso_error_to_msg(added);
+            return false;
+        }
+        CopyAttributes(node, status);
+        return !S_ISDIR(status.st_mode) || AddFolder(reinterpret_cast<IsoDir*>(node), full);
+    }
+};
+
 }  // namespace
 
 std::string VolumeLabel(std::string_view name)
@@ -248,24 +512,21 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         return result;
     }
     const std::unique_ptr<IsoImage, ImageDeleter> image(rawImage);
-    iso_tree_set_follow_symlinks(image.get(), 0);
-    iso_tree_set_ignore_hidden(image.get(), 0);
-    iso_tree_set_ignore_special(image.get(), 1 | 2 | 4 | 8);
     // The image being written must not go into itself.
     const std::string outputFolder = AbsolutePath(FolderOf(request.output));
-    for (const std::string& name : {NameOf(request.output), NameOf(temporary.Name())}) {
-        const std::string excluded = outputFolder + "/" + name;
-        iso_tree_add_exclude(image.get(), excluded.c_str());
-    }
-    if (const int status =
-            iso_tree_add_dir_rec(image.get(), iso_image_get_root(image.get()), folder.c_str());
-        status < 0) {
-        result.error = "cannot read the folder " + request.folder + ": " + iso_error_to_msg(status);
+    ReadFailure failure;
+    TreeBuilder tree{image.get(),
+                     {outputFolder + "/" + NameOf(request.output),
+                      outputFolder + "/" + NameOf(temporary.Name())},
+                     &failure,
+                     {}};
+    if (!tree.AddFolder(iso_image_get_root(image.get()), folder)) {
+        result.error = tree.error + ": nothing written";
         return result;
     }
 
     // The folder's own permission bits for the disc's root, like every other folder's.
-    if (struct stat folderStatus {}; stat(folder.c_str(), &folderStatus) == 0)
+    if (struct stat folderStatus{}; stat(folder.c_str(), &folderStatus) == 0)
         iso_node_set_permissions(reinterpret_cast<IsoNode*>(iso_image_get_root(image.get())),
                                  folderStatus.st_mode & 07777);
 
@@ -283,7 +544,6 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     // Permission bits stay as they are (the executable bits matter); owners become root's.
     iso_write_opts_set_replace_mode(options.get(), 0, 0, 1, 1);
     iso_write_opts_set_always_gmt(options.get(), 1);
-    iso_write_opts_set_fifo_size(options.get(), FifoBlocks);
 
     burn_source* rawSource = nullptr;
     if (const int status = iso_image_create_burn_source(image.get(), options.get(), &rawSource);
@@ -296,7 +556,6 @@ ImageResult WriteDiscImage(const ImageRequest& request)
 
     std::vector<unsigned char> chunk(ChunkBytes);
     std::uint64_t written = 0;
-    std::uint64_t flushedUpTo = 0;
     auto lastTold = std::chrono::steady_clock::now();
     const int fd = temporary.Descriptor();
     // libisofs hands out whole requests only: a request beyond the end of the image gets nothing.
@@ -316,16 +575,16 @@ ImageResult WriteDiscImage(const ImageRequest& request)
             return result;
         }
         written += static_cast<std::uint64_t>(got);
-        if (written - flushedUpTo >= WritebackBytes) {
-            sync_file_range(fd, static_cast<off_t>(flushedUpTo),
-                            static_cast<off_t>(written - flushedUpTo), SYNC_FILE_RANGE_WRITE);
-            flushedUpTo = written;
-        }
         const auto now = std::chrono::steady_clock::now();
         if (request.progress && now - lastTold >= ProgressInterval) {
             request.progress(written, total);
             lastTold = now;
         }
+    }
+    if (failure.error != 0) {
+        result.error =
+            "cannot read " + failure.path + ": " + SystemError(failure.error) + ": nothing written";
+        return result;
     }
     // The generator ends with the image; anything more would be a fault of the library.
     if (source.Read(chunk.data(), static_cast<int>(Sector)) != 0) {
