@@ -316,10 +316,12 @@ public:
         std::cout << line << std::flush;
         Shown = true;
     }
-    ~ProgressLine()
+    // Ends the line, so that what follows starts on a line of its own.
+    void End()
     {
         if (Shown)
             std::cout << "\n" << std::flush;
+        Shown = false;
     }
 
 private:
@@ -342,6 +344,7 @@ int WriteImage(const Options& options, const DiscCheck& check)
     if (isatty(STDOUT_FILENO))
         request.progress = std::ref(progress);
     const ImageResult result = WriteDiscImage(request);
+    progress.End();
     if (!result) {
         std::cerr << "launcher-check: " << result.error << "\n";
         return ExitErrors;
