@@ -1,5 +1,6 @@
 #include "app/Launcher.h"
 
+#include "app/StoredPicture.h"
 #include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/DiscEncoding.h"
@@ -30,9 +31,6 @@
 
 TForm1* Form1 = nullptr;
 
-// The stored pictures live in this library; a static library has to register them itself.
-static void InitResources() { Q_INIT_RESOURCE(launcher); }
-
 namespace {
 
 constexpr const char* ImagesPrefix = "images\\";
@@ -52,14 +50,21 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 }
 
 // The background and the header: stored in the program, drawn at their own size from the top left
-// corner of their controls (which cut off what does not fit). Decoded like the covers, so the
-// start-up needs no image plug-in.
+// corner of their controls (which cut off what does not fit).
 void ShowStoredPicture(QLabel* label, const QString& resource)
 {
-    QFile file(resource);
-    JpegPicture picture;
-    if (file.open(QIODevice::ReadOnly) && picture.LoadFromBytes(file.readAll()))
-        label->setPixmap(QPixmap::fromImage(picture.Image()));
+    label->setPixmap(QPixmap::fromImage(LoadStoredPicture(resource)));
+}
+
+// The dialogs belong to the main window and are made on their first showing: nothing a user sees
+// before depends on them, and the start-up is quicker without them. Their state is first set
+// just before that showing, as it would be had they been made at start-up.
+template <typename Form, typename... Arguments>
+Form& MadeOnFirstShowing(Form*& form, Arguments&&... arguments)
+{
+    if (!form)
+        form = new Form(std::forward<Arguments>(arguments)...);
+    return *form;
 }
 
 }  // namespace
@@ -67,7 +72,6 @@ void ShowStoredPicture(QLabel* label, const QString& resource)
 TForm1::TForm1(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TForm1>())
 {
-    InitResources();
     ui->setupUi(this);
     setFixedSize(627, 718);
 
@@ -85,8 +89,8 @@ TForm1::TForm1(QWidget* owner)
     ui->Memo1->setPalette(memo);
     ui->Memo1->document()->setDocumentMargin(0);
 
-    ShowStoredPicture(ui->Image3, QStringLiteral(":/background.jpg"));
-    ShowStoredPicture(ui->Image2, QStringLiteral(":/header.jpg"));
+    ShowStoredPicture(ui->Image3, QStringLiteral(":/background.pixels"));
+    ShowStoredPicture(ui->Image2, QStringLiteral(":/header.pixels"));
 
     for (int n = 11; n <= 17; ++n)
         Button(n)->hide();
@@ -99,8 +103,13 @@ TForm1::TForm1(QWidget* owner)
 TForm1::~TForm1()
 {
     FormDestroy();
-    if (Form1 == this)
+    if (Form1 == this) {
         Form1 = nullptr;
+        // The dialogs are the window's children and go with it.
+        Form2 = nullptr;
+        Form3 = nullptr;
+        Form4 = nullptr;
+    }
 }
 
 QPushButton* TForm1::Button(int n) const
@@ -275,8 +284,9 @@ void TForm1::RunItem(int index)
 void TForm1::EditEntry(CEntry& entry)
 {
     Modified = true;
-    Form2->FillFromEntry(entry);
-    Form2->exec();
+    TForm2& editor = MadeOnFirstShowing(Form2, StartDir, this);
+    editor.FillFromEntry(entry);
+    editor.exec();
     Selected = -1;
     RefreshMenu(false);
 }
@@ -359,14 +369,15 @@ void TForm1::SaveClick()
 void TForm1::GenericClick()
 {
     Modified = true;
-    Form3->FillFromSettings(*this);
-    Form3->exec();
+    TForm3& settings = MadeOnFirstShowing(Form3, StartDir, this);
+    settings.FillFromSettings(*this);
+    settings.exec();
     RefreshMenu(false);
 }
 
 void TForm1::ExitClick() { close(); }
 
-void TForm1::Label2Click() { Form4->exec(); }
+void TForm1::Label2Click() { MadeOnFirstShowing(Form4, this).exec(); }
 
 void TForm1::Label2MouseEnter() { SetTextColour(ui->Label2, clSkyBlue); }
 

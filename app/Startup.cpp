@@ -2,30 +2,16 @@
 
 #include "app/Launcher.h"
 #include "app/LauncherApplication.h"
-#include "dialogs/about.h"
-#include "dialogs/edit.h"
-#include "dialogs/settings.h"
 #include "look/Fonts.h"
 
 #include <exception>
 #include <vector>
-
-LauncherForms::~LauncherForms()
-{
-    Form2 = nullptr;
-    Form3 = nullptr;
-    Form4 = nullptr;
-    form1.reset();
-}
 
 std::unique_ptr<LauncherForms> CreateForms()
 {
     auto forms = std::make_unique<LauncherForms>();
     forms->form1 = std::make_unique<TForm1>();
     Form1 = forms->form1.get();
-    forms->form2 = Form2 = new TForm2(Form1->StartDir, Form1);
-    forms->form3 = Form3 = new TForm3(Form1->StartDir, Form1);
-    forms->form4 = Form4 = new TForm4(Form1);
     return forms;
 }
 

@@ -4,22 +4,15 @@
 #include <memory>
 
 class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
 
-// The program's forms in the order they are created. The dialogs belong to the main window and
-// go with it.
+// The program's forms. The dialogs (Form2 .. Form4) belong to the main window: it makes each on
+// its first showing, and they go with it.
 struct LauncherForms {
     std::unique_ptr<TForm1> form1;
-    TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
-    TForm4* form4 = nullptr;
-    ~LauncherForms();
 };
 
-// Creates Form1 (which loads the catalogue of the current folder) and then Form2 .. Form4, and
-// sets the global instances. Needs a running QApplication.
+// Creates Form1, which loads the catalogue of the current folder, and sets the global instance.
+// Needs a running QApplication.
 std::unique_ptr<LauncherForms> CreateForms();
 
 // Everything between the application object and the message loop: the stand-in font, the forms,

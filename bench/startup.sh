@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the launcher on a ten-movie disc, from process start to the first paint of its window,
-# against a bare QApplication that quits at once; timed as whole processes side by side by
-# hyperfine, offscreen and under a real X server (Xvfb -noreset).
+# against a plain window with the same controls and a bare QApplication; whole processes side by
+# side, offscreen and under a real X server (Xvfb). RUNS (default 30) rounds.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${BUILD_DIR:-$top/build/dev}")
@@ -27,21 +27,28 @@ first_cover=$(ls "$disc/Images" | head -n 1)
 } >"$disc/pelmo.ini"
 cd "$disc"
 
-ratio() {  # prints mean(launcher) / mean(bare) from hyperfine's JSON
-  /usr/bin/python3 - "$1" <<'PY'
-import json, sys
-launcher, bare, plain = (r["mean"] for r in json.load(open(sys.argv[1]))["results"])
-print(f"launcher {launcher * 1000:.1f} ms, bare QApplication {bare * 1000:.1f} ms, "
-      f"plain window with the same controls {plain * 1000:.1f} ms: "
-      f"launcher/bare {launcher / bare:.2f}, plain/bare {plain / bare:.2f}")
-PY
+# Medians of CPU time and wall time over $runs interleaved rounds (bench/startup_times.py), then
+# the instructions each program runs (callgrind: the same count on every run, whatever the load).
+times() {
+  /usr/bin/python3 "$top/bench/startup_times.py" "$runs" \
+    launcher="$launcher" plain="$plain" bare="$bare"
 }
 
-echo "== offscreen"
-QT_QPA_PLATFORM=offscreen hyperfine -N --warmup 3 --runs "$runs" --export-json "$disc/off.json" \
-  "$launcher" "$bare" "$plain" >/dev/null 2>&1
-echo "offscreen: $(ratio "$disc/off.json")"
+instructions() {
+  local name program
+  for name in launcher plain bare; do
+    program=${!name}
+    valgrind --tool=callgrind --callgrind-out-file="$E2E_TMP/$name.out" "$program" >/dev/null 2>&1
+    printf '%-10s %12s instructions\n' "$name" \
+      "$(grep -m1 '^summary:' "$E2E_TMP/$name.out" | awk '{print $2}')"
+  done
+}
 
-QT_QPA_PLATFORM=xcb hyperfine -N --warmup 3 --runs "$runs" --export-json "$disc/x.json" \
-  "$launcher" "$bare" "$plain" >/dev/null 2>&1
-echo "Xvfb: $(ratio "$disc/x.json")"
+echo "== offscreen, medians of $runs runs"
+QT_QPA_PLATFORM=offscreen times
+echo "== Xvfb, medians of $runs runs"
+QT_QPA_PLATFORM=xcb times
+if [ -z "${NO_CALLGRIND:-}" ]; then
+  echo "== offscreen, instructions to the first paint"
+  QT_QPA_PLATFORM=offscreen instructions
+fi

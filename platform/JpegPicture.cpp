@@ -64,12 +64,15 @@ void OnProgress(j_common_ptr cinfo)
     }
 }
 
-// Smallest of libjpeg-turbo's M/8 scales whose output still covers atLeast; full size otherwise.
-// libjpeg's own output arithmetic (which rounds up) decides, so the result is what it will deliver.
+// Smallest of the scales 1/8, 2/8, 4/8 and 8/8 whose output still covers atLeast; full size
+// otherwise. libjpeg-turbo decodes those with its SIMD code; the scales between take plain C
+// inverse transforms that cost about three times as much as decoding at full size (a 600 by 600
+// cover: 23 M instructions at 7/8, 7 M at 8/8). libjpeg's own output arithmetic (which rounds
+// up) decides, so the result is what it will deliver.
 void ChooseScale(jpeg_decompress_struct& cinfo, QSize atLeast)
 {
     cinfo.scale_denom = 8;
-    for (unsigned int m = 1; m <= 8; ++m) {
+    for (unsigned int m = 1; m <= 8; m *= 2) {
         cinfo.scale_num = m;
         jpeg_calc_output_dimensions(&cinfo);
         if (cinfo.output_width >= unsigned(atLeast.width()) &&

@@ -13,8 +13,8 @@ class QRect;
 class JpegPicture {
 public:
     // Opens and decodes the whole file. When atLeast is not empty the picture is decoded with
-    // libjpeg's DCT scaling at the smallest of the scales 1/8 .. 8/8 whose result is still at least
-    // atLeast in both dimensions (full size when the picture is smaller than that). Returns false on
+    // libjpeg's DCT scaling at the smallest of the scales 1/8, 2/8, 4/8 and 8/8 whose result is still
+    // at least atLeast in both dimensions (full size when the picture is smaller than that). Returns false on
     // any failure: missing or unreadable file, not a regular file, not a JPEG, truncated or damaged
     // data, implausible dimensions. Never throws; a failed load leaves a null Image().
     bool Load(const QString& path, QSize atLeast = {});

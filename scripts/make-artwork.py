@@ -8,15 +8,22 @@ background.jpg  625 x 720: a black film strip, perforations down both edges and 
 header.jpg      530 x 53: the launcher's title in large lettering, a small version mark
                 at the right.
 
+Each also as NAME.pixels: the same pixels as the JPEG decodes to, stored so that the program
+shows them at start-up without decoding a JPEG (see write_pixels).
+
 Needs Debian's python3-pil and the fonts of fonts-liberation. The output is the same,
 byte for byte, on every run: no randomness, no time stamps, FreeType's basic layout
 instead of whatever shaping library happens to be installed.
 """
 
 import os
+import struct
 import sys
+import zlib
 
 from PIL import Image, ImageDraw, ImageFont
+
+from drawing import vertical_gradient
 
 FONT_DIR = "/usr/share/fonts/truetype/liberation"
 BOLD = os.path.join(FONT_DIR, "LiberationSans-Bold.ttf")
@@ -109,15 +116,6 @@ def make_background():
     return picture
 
 
-def vertical_gradient(size, top, bottom):
-    width, height = size
-    strip = Image.new("RGB", (1, height))
-    for y in range(height):
-        t = y / max(1, height - 1)
-        strip.putpixel((0, y), tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)))
-    return strip.resize(size, Image.Resampling.NEAREST)
-
-
 def make_header():
     picture = Image.new("RGB", HEADER_SIZE, (0, 0, 0))
     width, height = HEADER_SIZE
@@ -155,12 +153,27 @@ def make_header():
     return picture
 
 
+def write_pixels(picture, path):
+    """The picture as the program stores it, ready to show without decoding a JPEG: zlib-compressed
+    (in the framing of Qt's qCompress: the length first, big-endian) width and height as 16-bit
+    little-endian numbers, then the rows of pixels as 32-bit words 0xffRRGGBB, little-endian."""
+    rgb = picture.convert("RGB")
+    width, height = rgb.size
+    pixels = bytearray(struct.pack("<HH", width, height))
+    for r, g, b in rgb.getdata():
+        pixels += bytes((b, g, r, 255))
+    with open(path, "wb") as out:
+        out.write(struct.pack(">I", len(pixels)) + zlib.compress(bytes(pixels), 9))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
     os.makedirs(out, exist_ok=True)
-    make_background().save(os.path.join(out, "background.jpg"), "JPEG", **JPEG_OPTIONS)
-    make_header().save(os.path.join(out, "header.jpg"), "JPEG", **JPEG_OPTIONS)
+    for name, picture in (("background", make_background()), ("header", make_header())):
+        jpeg = os.path.join(out, name + ".jpg")
+        picture.save(jpeg, "JPEG", **JPEG_OPTIONS)
+        write_pixels(Image.open(jpeg), os.path.join(out, name + ".pixels"))
 
 
 if __name__ == "__main__":

@@ -21,6 +21,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
+from drawing import vertical_gradient
+
 FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"
 
 CRLF = "\r\n"
@@ -96,15 +98,6 @@ def font(size):
 
 # ---------------------------------------------------------------- covers
 
-def gradient(size, top, bottom):
-    width, height = size
-    strip = Image.new("RGB", (1, height))
-    for y in range(height):
-        t = y / max(1, height - 1)
-        strip.putpixel((0, y), tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)))
-    return strip.resize(size, Image.Resampling.NEAREST)
-
-
 def star_points(cx, cy, outer, inner, tips=5):
     import math
     points = []
@@ -140,7 +133,7 @@ def centred_text(draw, centre_x, top, text, face, fill):
 
 def make_cover(movie, number):
     width, height = movie.cover_size
-    poster = gradient(movie.cover_size, movie.top, movie.bottom)
+    poster = vertical_gradient(movie.cover_size, movie.top, movie.bottom)
     draw = ImageDraw.Draw(poster)
     unit = min(width, height)
 
@@ -174,7 +167,7 @@ def save_cover(poster, path, progressive):
 # ---------------------------------------------------------------- videos
 
 def jpeg_frame(movie, index, size):
-    frame = gradient(size, movie.top or (60, 60, 60), movie.bottom or (10, 10, 10))
+    frame = vertical_gradient(size, movie.top or (60, 60, 60), movie.bottom or (10, 10, 10))
     draw = ImageDraw.Draw(frame)
     width, height = size
     # A dot that travels across the picture, so the clip visibly plays.

@@ -2,6 +2,7 @@
 #include "dialogs/settings.h"
 #include "platform/WindowsProgram.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/QtPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,8 +104,8 @@ TEST_F(Authoring, InitPreparesTheDiscFolder)
     const std::string catalogue = CatalogueText({"One"});
     TForm1& form = Start(catalogue, true);
     QDir(disc()).mkdir("Movies");  // an existing folder is no problem
-    QTemporaryDir elsewhere;
-    QDir::setCurrent(elsewhere.path());
+    TestFolder elsewhere;
+    QDir::setCurrent(FolderPath(elsewhere));
     form.InitClick();
     for (const char* name : {"Images", "Movies", "Codecs"})
         EXPECT_TRUE(QFileInfo(disc() + "/" + name).isDir()) << name;
@@ -198,10 +199,10 @@ TEST_F(Authoring, FailedSaveSaysWhyAndKeepsTheChangesUnsaved)
     TForm1& form = Start(CatalogueText({"One"}), true);
     form.AddClick();
     // Saving goes to the current folder; one that has vanished cannot take the file.
-    QTemporaryDir gone;
-    const QString gonePath = gone.path();
+    TestFolder gone;
+    const QString gonePath = FolderPath(gone);
     QDir::setCurrent(gonePath);
-    gone.remove();
+    QDir(gonePath).removeRecursively();
     form.SaveClick();
     QDir::setCurrent(disc());
     ASSERT_EQ(boxes.size(), 2u);

@@ -9,19 +9,12 @@
 
 void WriteDiscFile(const QString& folder, const QString& path, const std::string& bytes)
 {
-    const QString full = folder + QLatin1Char('/') + path;
-    QDir().mkpath(QFileInfo(full).path());
-    QFile file(full);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << full.toStdString();
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    WriteBytes((folder + QLatin1Char('/') + path).toStdString(), bytes);
 }
 
 std::string ReadDiscFile(const QString& folder, const QString& path)
 {
-    QFile file(folder + QLatin1Char('/') + path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
+    return ReadBytes((folder + QLatin1Char('/') + path).toStdString());
 }
 
 void WriteTwoColourCover(const QString& path, int width, int height, const QColor& left,
@@ -65,23 +58,8 @@ bool ColourNear(const QColor& a, const QColor& b, int tolerance)
 
 void LauncherTest::SetUp()
 {
-    ASSERT_TRUE(folder.isValid());
     previousFolder = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder.path()));
-    SetMessageBoxResponder([this](const MessageBoxCall& call) {
-        boxes.push_back(call);
-        if (call.buttons == MessageButtons::Ok)
-            return MessageAnswer::Ok;
-        if (answers.empty())
-            return MessageAnswer::Yes;
-        const MessageAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    });
-    SetShellOpenRecorder([this](const ShellOpenCall& call) {
-        started.push_back(call);
-        return shellResult;
-    });
+    ASSERT_TRUE(QDir::setCurrent(disc()));
 }
 
 void LauncherTest::TearDown()
@@ -92,8 +70,6 @@ void LauncherTest::TearDown()
         forms->form1->close();
     }
     forms.reset();
-    SetMessageBoxResponder({});
-    SetShellOpenRecorder({});
     QDir::setCurrent(previousFolder);
 }
 

@@ -3,14 +3,12 @@
 
 #include "app/Launcher.h"
 #include "app/Startup.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
+#include "tests/support/QtPaths.h"
+#include "tests/support/SeamRecorder.h"
 
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +30,7 @@ std::string CatalogueText(const std::vector<std::string>& titles,
 
 bool ColourNear(const QColor& a, const QColor& b, int tolerance = 24);
 
-class LauncherTest : public ::testing::Test {
+class LauncherTest : public ::testing::Test, protected SeamRecorder {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -43,15 +41,11 @@ protected:
     void ShowWindow();
     QColor CoverPixel(int x, int y) const;
 
-    QString disc() const { return folder.path(); }
+    QString disc() const { return FolderPath(folder); }
 
-    std::vector<MessageBoxCall> boxes;   // every box shown, in order
-    std::deque<MessageAnswer> answers;   // answers to Yes/No boxes; Yes when none is left
-    std::vector<ShellOpenCall> started;  // every request to the shell
-    int shellResult = 42;
     std::unique_ptr<LauncherForms> forms;
 
 private:
-    QTemporaryDir folder;
+    TestFolder folder;
     QString previousFolder;
 };

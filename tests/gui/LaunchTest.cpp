@@ -1,5 +1,6 @@
 #include "dialogs/edit.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/QtPaths.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -44,8 +45,8 @@ TEST_F(Launch, PlayerGetsTheMovieWithTheLetterCaseOfTheDisc)
 {
     WriteDiscFile(disc(), "Movies/FILM1.AVI", "x");
     TForm1& form = Start(CatalogueText({"One"}));
-    QTemporaryDir elsewhere;
-    QDir::setCurrent(elsewhere.path());
+    TestFolder elsewhere;
+    QDir::setCurrent(FolderPath(elsewhere));
     QTest::mouseClick(form.Button(1), Qt::LeftButton);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].params, "Movies/FILM1.AVI");

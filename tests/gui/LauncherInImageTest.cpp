@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <filesystem>
 

@@ -1,4 +1,5 @@
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/QtPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,11 +106,11 @@ TEST_F(Preview, MissingOrEmptyPictureBlackensTheAreaAndSaysSo)
     EXPECT_EQ(form.Selected, 1);
 
     // An empty name does not even change the current folder.
-    QTemporaryDir elsewhere;
-    QDir::setCurrent(elsewhere.path());
+    TestFolder elsewhere;
+    QDir::setCurrent(FolderPath(elsewhere));
     form.ButtonMouseMove(2);
     EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images\\");
-    EXPECT_EQ(QDir::currentPath(), elsewhere.path());
+    EXPECT_EQ(QDir::currentPath(), FolderPath(elsewhere));
     QDir::setCurrent(disc());
 
     // A good picture afterwards empties the status line again.

@@ -1,4 +1,5 @@
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/QtPaths.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -19,9 +20,9 @@ TEST_P(EditModeArguments, OnlyTheSingleExactWordSelectsEditMode)
     std::vector<const char*> argv{"launcher"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
 
-    QTemporaryDir folder;  // an empty disc: no catalogue to load
+    TestFolder folder;  // an empty disc: no catalogue to load
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
+    QDir::setCurrent(FolderPath(folder));
     TForm1 window;
     QDir::setCurrent(previous);
     EXPECT_FALSE(window.EditMode) << "the mode is set after loading, not before";

@@ -12,9 +12,8 @@
 #include "dialogs/edit.h"
 #include "dialogs/settings.h"
 #include "look/Fonts.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
+#include "tests/support/QtPaths.h"
+#include "tests/support/SeamRecorder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -46,18 +44,20 @@ void Check(bool ok, const std::string& what)
     }
 }
 
-// Runs act once dialog is up as the modal window. Armed before the click that opens it: the
-// modal loop of exec() runs the timer.
-void WhenShown(QDialog* dialog, std::function<void(QDialog*)> act, int triesLeft = 200)
+// Runs act once the dialog named name (its design's name) is up as the modal window. Armed
+// before the click that opens it: the modal loop of exec() runs the timer. The dialogs are made
+// on their first showing, so they are found by name, not by pointer.
+void WhenShown(const char* name, std::function<void(QDialog*)> act, int triesLeft = 200)
 {
     QTimer::singleShot(triesLeft == 200 ? 0 : 10, [=] {
-        if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(name)) {
             ++dialogsShown;
             act(dialog);
         } else if (triesLeft > 0)
-            WhenShown(dialog, act, triesLeft - 1);
+            WhenShown(name, act, triesLeft - 1);
         else
-            Check(false, dialog->objectName().toStdString() + " never came up");
+            Check(false, std::string(name) + " never came up");
     });
 }
 
@@ -83,24 +83,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     InstallFontStandIns();
 
-    QTemporaryDir disc;
-    std::filesystem::copy(source, disc.path().toStdString(),
+    TestFolder disc;
+    std::filesystem::copy(source, FolderPath(disc).toStdString(),
                           std::filesystem::copy_options::recursive);
-    QDir::setCurrent(disc.path());
+    QDir::setCurrent(FolderPath(disc));
 
-    std::vector<MessageBoxCall> boxes;
-    SetMessageBoxResponder([&](const MessageBoxCall& call) {
-        boxes.push_back(call);
-        return call.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
-    });
-    std::vector<ShellOpenCall> started;
-    SetShellOpenRecorder([&](const ShellOpenCall& call) {
-        started.push_back(call);
-        return 42;
-    });
-    const QString pickedCover = disc.filePath(QStringLiteral("Images/cover2.jpg"));
-    SetFileDialogResponder(
-        [&](const FileDialogCall&) { return std::optional<QString>(pickedCover); });
+    SeamRecorder seams;
+    seams.nextFile = FilePath(disc, QStringLiteral("Images/cover2.jpg"));
 
     {
         std::unique_ptr<LauncherForms> forms = CreateForms();
@@ -121,7 +110,7 @@ int main(int argc, char** argv)
 
         // Each movie's editor: the first one filled in and confirmed, the others cancelled.
         for (int n = 1; n <= movies; ++n) {
-            WhenShown(Form2, [n](QDialog* editor) {
+            WhenShown("TForm2", [n](QDialog* editor) {
                 if (n == 1) {
                     QLineEdit* title = editor->findChild<QLineEdit*>(QStringLiteral("Edit1"));
                     title->clear();
@@ -140,12 +129,12 @@ int main(int argc, char** argv)
               "the new title is on Button1");
         Check(form.Entries[0]->Picture == "cover2.jpg", "the picked cover is the first movie's");
 
-        WhenShown(Form3, [](QDialog* settings) { Click(ButtonOf(settings, "Button2")); });  // Ok
+        WhenShown("TForm3", [](QDialog* settings) { Click(ButtonOf(settings, "Button2")); });  // Ok
         Click(form.GenericButton());
         Check(dialogsShown == movies + 1 && !Form3->isVisible(),
               "the settings dialog was opened and closed");
 
-        WhenShown(Form4, [](QDialog* about) { about->close(); });
+        WhenShown("TForm4", [](QDialog* about) { about->close(); });
         Click(form.AboutLink());
         Check(dialogsShown == movies + 2 && !Form4->isVisible(),
               "the about box was opened and closed");
@@ -164,17 +153,14 @@ int main(int argc, char** argv)
         Check(saved.contains("Title=Renamed in the editor"), "the new title is in pelmo.ini");
         Check(saved.contains("JPG=cover2.jpg"), "the picked cover is in pelmo.ini");
 
-        const std::size_t boxesBeforeExit = boxes.size();
+        const std::size_t boxesBeforeExit = seams.boxes.size();
         Click(form.ExitButton());
         Check(!form.isVisible(), "Exit closes the window");
-        Check(boxes.size() == boxesBeforeExit, "after a save, Exit asks nothing");
-        Check(started.empty(), "edit mode started no program");
+        Check(seams.boxes.size() == boxesBeforeExit, "after a save, Exit asks nothing");
+        Check(seams.started.empty(), "edit mode started no program");
         forms.reset();
     }
     QCoreApplication::processEvents();
-    SetMessageBoxResponder({});
-    SetShellOpenRecorder({});
-    SetFileDialogResponder({});
     std::fprintf(stderr, "edit_session: %s\n",
                  failures == 0 ? "the session went as expected" : "see above");
     return failures == 0 ? 0 : 1;

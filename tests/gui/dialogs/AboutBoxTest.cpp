@@ -81,15 +81,15 @@ TEST_F(AboutBox, LinkTurnsSkyBlueUnderThePointerAndBlueAgainOffIt)
 
 TEST_F(AboutBox, ClickOpensTheHomePageAndAFailureSaysNothing)
 {
-    // shellCalls are answered "not started".
+    // started are answered "not started".
     EXPECT_FALSE(ClosedWhileActing(form, [&] {
         QTest::mouseClick(Link(), Qt::LeftButton);
         EXPECT_TRUE(form.isVisible());
     }));
-    ASSERT_EQ(shellCalls.size(), 1u);
-    EXPECT_EQ(shellCalls[0].file, LAUNCHER_HOME_PAGE_ORIGIN "/php/index.php?site=proj3");
-    EXPECT_EQ(shellCalls[0].params, "");
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].file, LAUNCHER_HOME_PAGE_ORIGIN "/php/index.php?site=proj3");
+    EXPECT_EQ(started[0].params, "");
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(AboutBox, ClickOnTheOtherLabelsOpensNothing)
@@ -101,7 +101,7 @@ TEST_F(AboutBox, ClickOnTheOtherLabelsOpensNothing)
         QTest::mousePress(Link(), Qt::LeftButton);
         QTest::mouseRelease(Link(), Qt::LeftButton, {}, QPoint(-20, -20));
     }));
-    EXPECT_TRUE(shellCalls.empty());
+    EXPECT_TRUE(started.empty());
 }
 
 TEST_F(AboutBox, EscapeAndEnterDoNotCloseIt)

@@ -119,36 +119,18 @@ void SetCodecs(Catalogue& model, const CodecPairs& codecs)
 
 void DialogSeams::SetUp()
 {
-    ASSERT_TRUE(startDir.isValid() && elsewhere.isValid());
     folderBefore = CurrentFolder();
-    SetMessageBoxResponder([this](const MessageBoxCall& call) {
-        messages.push_back(call);
-        return MessageAnswer::Ok;
-    });
-    SetFileDialogResponder([this](const FileDialogCall& call) {
-        fileDialogs.push_back(call);
-        MakeCurrent(elsewhere.path().toStdString());
-        return nextFile;
-    });
-    SetShellOpenRecorder([this](const ShellOpenCall& call) {
-        shellCalls.push_back(call);
-        return 2;  // not started: the callers must not care
-    });
+    beforeAnswer = [this] { MakeCurrent(elsewhere.Path()); };
+    shellResult = 2;
     // The dialogs start away from the disc folder, so only their own doing brings it back.
-    MakeCurrent(elsewhere.path().toStdString());
+    MakeCurrent(elsewhere.Path());
 }
 
-void DialogSeams::TearDown()
-{
-    SetMessageBoxResponder({});
-    SetFileDialogResponder({});
-    SetShellOpenRecorder({});
-    MakeCurrent(folderBefore);
-}
+void DialogSeams::TearDown() { MakeCurrent(folderBefore); }
 
 std::string DialogSeams::StartDir() const
 {
-    return QDir(startDir.path()).canonicalPath().toStdString();
+    return QDir(QString::fromStdString(startDir.Path())).canonicalPath().toStdString();
 }
 
 void ExpectCentredFirstThenWhereLeft(QDialog& dialog, const QString& closeButton)

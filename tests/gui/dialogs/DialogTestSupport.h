@@ -3,15 +3,13 @@
 // a start folder and a folder elsewhere for the file dialogs to wander to.
 
 #include "catalogue/Catalogue.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
+#include "tests/support/SeamRecorder.h"
+#include "tests/support/TestFolder.h"
 
 #include <QColor>
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -60,23 +58,17 @@ using CodecPairs = std::vector<std::pair<std::string, std::string>>;
 CodecPairs CodecsOf(const Catalogue& model);
 void SetCodecs(Catalogue& model, const CodecPairs& codecs);
 
-// Every seam answered by the test: message boxes are recorded and answered OK, file dialogs
-// are answered by nextFile (after wandering off to another folder, as a real one may), shell
-// calls are recorded and answered "not started".
-class DialogSeams : public ::testing::Test {
+// Every seam answered by the test: file dialogs wander off to another folder before they answer,
+// as a real one may, and program starts are answered "not started" (the dialogs must not care).
+class DialogSeams : public ::testing::Test, protected SeamRecorder {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     std::string StartDir() const;
 
-    std::vector<MessageBoxCall> messages;
-    std::vector<FileDialogCall> fileDialogs;
-    std::vector<ShellOpenCall> shellCalls;
-    std::optional<QString> nextFile;  // nothing: the user cancels
-
 private:
-    QTemporaryDir startDir;
-    QTemporaryDir elsewhere;
+    TestFolder startDir;
+    TestFolder elsewhere;
     std::string folderBefore;
 };

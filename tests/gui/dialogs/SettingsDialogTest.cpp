@@ -107,7 +107,7 @@ TEST_F(SettingsDialog, CompleteRowsBecomeTheCodecListInRowOrder)
     EXPECT_EQ(CodecsOf(model), CodecPairs({{"First", "first.exe"}, {"Third", "third.exe"}}));
     EXPECT_EQ(model.Command, "vlc");
     EXPECT_EQ(model.Params, "--fullscreen %s");
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(boxes.empty());
 
     form.FillFromSettings(model);
     EXPECT_EQ(RowTexts(),
@@ -147,11 +147,11 @@ TEST_P(SettingsDialogHalfRows, TurnRedWithOneMessageAndTheDialogStaysOpen)
         Click("Button2");
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(RedEdits(), GetParam().red);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, "Please verify your settings");
-        EXPECT_EQ(messages[0].caption, "Error");
-        EXPECT_EQ(messages[0].buttons, MessageButtons::Ok);
-        EXPECT_EQ(messages[0].owner, &form);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Please verify your settings");
+        EXPECT_EQ(boxes[0].caption, "Error");
+        EXPECT_EQ(boxes[0].buttons, MessageButtons::Ok);
+        EXPECT_EQ(boxes[0].owner, &form);
         // Stored already, before the message was shown.
         EXPECT_EQ(model.Command, "new player");
         EXPECT_EQ(model.Params, "new %s");
@@ -185,7 +185,7 @@ TEST_F(SettingsDialog, CorrectedRowStaysRedUntilTheNextFilling)
         EXPECT_EQ(RedEdits(), QStringList({"Edit12"}));
         Click("Button2");
     }));
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(RedEdits(), QStringList({"Edit12"}));
     EXPECT_EQ(CodecsOf(model), CodecPairs({{"DivX", "divx.exe"},
                                            {"Xvid", "xvid.exe"},
@@ -274,7 +274,7 @@ TEST_F(SettingsDialog, EnterAndEscapePressNoButton)
         EXPECT_TRUE(form.isVisible());
     }));
     EXPECT_EQ(model.Command, "mplayer2");
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 struct BrowseCase {

@@ -7,6 +7,7 @@
 #include "tests/gui/hostile/DiscMaker.h"
 #include "tests/gui/hostile/FolderSnapshot.h"
 #include "tests/gui/hostile/RowExpectation.h"
+#include "tests/support/QtPaths.h"
 
 #include <QFile>
 #include <QLabel>
@@ -72,22 +73,6 @@ std::string Pair(const std::string& a, const std::string& b)
 
 class HostileDisc : public LauncherTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    void SetUp() override
-    {
-        LauncherTest::SetUp();
-        // The same answers as the base's, with one log of boxes and starts in the order they happen.
-        SetMessageBoxResponder([this](const MessageBoxCall& call) {
-            boxes.push_back(call);
-            events.push_back("box " + Pair(call.caption.toStdString(), call.text.toStdString()));
-            return call.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
-        });
-        SetShellOpenRecorder([this](const ShellOpenCall& call) {
-            started.push_back(call);
-            events.push_back("start " + Pair(call.file, call.params));
-            return shellResult;
-        });
-    }
-
     // The row's files in the disc folder, then the ones made at run time.
     void MakeDisc(const fs::path& row, const RowExpectation& expected)
     {
@@ -165,8 +150,6 @@ protected:
         LauncherTest::TearDown();
         qunsetenv("HOSTILE_ARGUMENTS_FILE");
     }
-
-    std::vector<std::string> events;  // "box CAPTION | TEXT" and "start FILE | PARAMS"
 };
 
 TEST_P(HostileDisc, PlaysWithoutCrashHangOrWrite)
@@ -179,8 +162,8 @@ TEST_P(HostileDisc, PlaysWithoutCrashHangOrWrite)
     if (HasFatalFailure())
         return;
     shellResult = expected.shellResult;
-    QTemporaryDir outside;  // where a really started program may write
-    const QString argumentsFile = outside.filePath(QStringLiteral("arguments"));
+    TestFolder outside;  // where a really started program may write
+    const QString argumentsFile = FilePath(outside, QStringLiteral("arguments"));
     if (expected.realShell) {
         SetShellOpenRecorder({});
         qputenv("HOSTILE_ARGUMENTS_FILE", QFile::encodeName(argumentsFile));

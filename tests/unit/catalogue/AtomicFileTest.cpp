@@ -1,7 +1,8 @@
 // Reading a whole file and replacing it atomically: what lands, what is kept, what is reported.
 
 #include "catalogue/AtomicFile.h"
-#include "tests/unit/catalogue/TestFolder.h"
+#include "tests/support/TestFolder.h"
+#include "tests/unit/catalogue/FileSizeLimit.h"
 
 #include <functional>
 
@@ -27,7 +28,7 @@ TEST(ReadWholeFile, TellsMissingFromUnreadable)
     EXPECT_FALSE(missing.exists);
     EXPECT_FALSE(missing.error);
 
-    const FileContents folderRead = ReadWholeFile(folder.Path().string());
+    const FileContents folderRead = ReadWholeFile(folder.Path());
     EXPECT_EQ(folderRead.error, std::errc::is_a_directory);
     EXPECT_TRUE(folderRead.bytes.empty());
 
@@ -52,7 +53,7 @@ TEST(ReplaceFileAtomically, NewFileGetsTheUsualPermissions)
     ASSERT_FALSE(error) << error.message();
     EXPECT_EQ(ReadBytes(folder.File("pelmo.ini")), "[S]\r\nk=v\r\n");
     EXPECT_EQ(ModeOf(folder.File("pelmo.ini")), 0644u);
-    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"});
 }
 
 TEST(ReplaceFileAtomically, KeepsThePermissionBitsOfTheOldFile)
@@ -69,30 +70,30 @@ TEST(ReplaceFileAtomically, KeepsThePermissionBitsOfTheOldFile)
         EXPECT_EQ(ReadBytes(path), "new");
         EXPECT_EQ(ModeOf(path), mode);
     }
-    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"});
 }
 
 TEST(ReplaceFileAtomically, WritesThroughSymbolicLinks)
 {
     TestFolder folder;
-    fs::create_directory(folder.Path() / "real");
+    fs::create_directory(folder.File("real"));
     WriteBytes(folder.File("real/pelmo.ini"), "old");
-    fs::create_symlink("real/pelmo.ini", folder.Path() / "relative.ini");
-    fs::create_symlink(folder.Path() / "relative.ini", folder.Path() / "chained.ini");
+    fs::create_symlink("real/pelmo.ini", folder.File("relative.ini"));
+    fs::create_symlink(folder.File("relative.ini"), folder.File("chained.ini"));
 
     ASSERT_FALSE(ReplaceFileAtomically(folder.File("chained.ini"), "new"));
-    EXPECT_TRUE(fs::is_symlink(folder.Path() / "chained.ini"));
-    EXPECT_TRUE(fs::is_symlink(folder.Path() / "relative.ini"));
+    EXPECT_TRUE(fs::is_symlink(folder.File("chained.ini")));
+    EXPECT_TRUE(fs::is_symlink(folder.File("relative.ini")));
     EXPECT_EQ(ReadBytes(folder.File("real/pelmo.ini")), "new");
-    EXPECT_EQ(FolderNames(folder.Path() / "real"), std::vector<std::string>{"pelmo.ini"});
+    EXPECT_EQ(FolderNames(folder.File("real")), std::vector<std::string>{"pelmo.ini"});
 
     // A link to a file that is not there yet creates that file.
-    fs::create_symlink("real/later.ini", folder.Path() / "dangling.ini");
+    fs::create_symlink("real/later.ini", folder.File("dangling.ini"));
     ASSERT_FALSE(ReplaceFileAtomically(folder.File("dangling.ini"), "created"));
-    EXPECT_TRUE(fs::is_symlink(folder.Path() / "dangling.ini"));
+    EXPECT_TRUE(fs::is_symlink(folder.File("dangling.ini")));
     EXPECT_EQ(ReadBytes(folder.File("real/later.ini")), "created");
 
-    fs::create_symlink("loop.ini", folder.Path() / "loop.ini");
+    fs::create_symlink("loop.ini", folder.File("loop.ini"));
     EXPECT_EQ(ReplaceFileAtomically(folder.File("loop.ini"), "x"),
               std::errc::too_many_symbolic_link_levels);
 }
@@ -124,7 +125,7 @@ TEST(ReplaceFileAtomically, FailuresAreReportedAndLeaveNothingBehind)
          std::errc::not_a_directory},
         {"a folder where the file should be",
          [](TestFolder& folder) {
-             fs::create_directory(folder.Path() / "pelmo.ini");
+             fs::create_directory(folder.File("pelmo.ini"));
              return folder.File("pelmo.ini");
          },
          std::errc::is_a_directory},
@@ -132,10 +133,10 @@ TEST(ReplaceFileAtomically, FailuresAreReportedAndLeaveNothingBehind)
     for (const FailureCase& c : cases) {
         TestFolder folder;
         const std::string path = c.prepare(folder);
-        const std::vector<std::string> before = FolderNames(folder.Path());
+        const std::vector<std::string> before = folder.Names();
         const std::string oldBytes = fs::is_regular_file(path) ? ReadBytes(path) : "";
         EXPECT_EQ(ReplaceFileAtomically(path, "new bytes"), c.expected) << c.what;
-        EXPECT_EQ(FolderNames(folder.Path()), before) << c.what;
+        EXPECT_EQ(folder.Names(), before) << c.what;
         if (fs::is_regular_file(path)) {
             EXPECT_EQ(ReadBytes(path), oldBytes) << c.what;
         }
@@ -155,7 +156,7 @@ TEST(ReplaceFileAtomically, WriteFailingHalfWayKeepsTheOldFileWhole)
     }
     EXPECT_EQ(error, std::errc::file_too_large);
     EXPECT_EQ(ReadBytes(path), oldBytes);
-    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"});
 }
 
 TEST(ReplaceFileAtomically, ReadOnlyFolderIsReported)
@@ -170,7 +171,7 @@ TEST(ReplaceFileAtomically, ReadOnlyFolderIsReported)
     chmod(folder.Path().c_str(), 0755);
     EXPECT_EQ(error, std::errc::permission_denied);
     EXPECT_EQ(ReadBytes(path), "old");
-    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"});
 }
 
 }  // namespace

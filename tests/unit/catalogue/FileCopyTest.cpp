@@ -1,6 +1,8 @@
 #include "catalogue/FileCopy.h"
-#include "tests/unit/catalogue/TestFolder.h"
+#include "tests/support/TestFolder.h"
+#include "tests/unit/catalogue/FileSizeLimit.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {

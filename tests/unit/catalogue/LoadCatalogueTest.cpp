@@ -1,7 +1,7 @@
 // Loading a catalogue file into the model, with the failure table of the loader.
 
 #include "catalogue/CatalogueFile.h"
-#include "tests/unit/catalogue/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <utility>
 #include <vector>

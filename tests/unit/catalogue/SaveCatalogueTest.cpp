@@ -1,7 +1,8 @@
 // Saving the model into the catalogue file: which keys, in what order, what stays, what is refused.
 
 #include "catalogue/CatalogueFile.h"
-#include "tests/unit/catalogue/TestFolder.h"
+#include "tests/support/TestFolder.h"
+#include "tests/unit/catalogue/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -254,7 +255,7 @@ TEST_F(SaveCatalogueTest, WriteFailingHalfWayKeepsTheOldFile)
     EXPECT_FALSE(result);
     EXPECT_EQ(result.reason, "Cannot write " + path + ": File too large");
     EXPECT_EQ(ReadBytes(path), old);
-    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"pelmo.ini"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"});
 }
 
 TEST_F(SaveCatalogueTest, ReasonNamesTheFileAsGiven)

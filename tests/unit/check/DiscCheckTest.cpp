@@ -4,7 +4,7 @@
 #include "check/DiscCheck.h"
 #include "tests/gui/hostile/DiscMaker.h"
 #include "tests/gui/hostile/RowExpectation.h"
-#include "tests/unit/catalogue/TestFolder.h"
+#include "tests/support/TestFolder.h"
 #include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <QString>
@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,7 +97,7 @@ public:
         ASSERT_EQ(truncate(Path(name).c_str(), static_cast<off_t>(size)), 0);
     }
 
-    std::string Root() const { return folder.Path().string(); }
+    std::string Root() const { return folder.Path(); }
 
 private:
     TestFolder folder;
@@ -419,14 +420,13 @@ TEST_P(HostileDiscCheck, ReportsWithoutCrashOrHang)
     ASSERT_EQ(ReadExpectation(ReadBytes((row / "expected.txt").string()), expected), "");
     for (const fs::directory_entry& entry : fs::directory_iterator(row)) {
         if (entry.path().filename() != "expected.txt")
-            fs::copy(entry.path(), disc.Path() / entry.path().filename(),
+            fs::copy(entry.path(), fs::path(disc.Path()) / entry.path().filename(),
                      fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     }
     for (const std::string& directive : expected.makes)
-        ASSERT_EQ(MakeOnDisc(QString::fromStdString(disc.Path().string()), directive), "")
-            << directive;
+        ASSERT_EQ(MakeOnDisc(QString::fromStdString(disc.Path()), directive), "") << directive;
 
-    const DiscCheck check = CheckDisc(disc.Path().string());
+    const DiscCheck check = CheckDisc(disc.Path());
     std::set<std::string> kinds;
     for (const Problem& problem : check.problems) {
         kinds.insert(problem.what);

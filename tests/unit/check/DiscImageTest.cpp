@@ -1,7 +1,9 @@
 #include "check/DiscImage.h"
-#include "tests/unit/catalogue/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <cstdio>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,7 +46,7 @@ TEST(DiscImage, LeavesItselfOutWhenWrittenIntoTheFolder)
     WriteBytes(folder.File("pelmo.ini"), "[Global]\r\nEntries=0\r\n");
     std::uint64_t lastWritten = 0, lastTotal = 1;
     ImageRequest request;
-    request.folder = folder.Path().string();
+    request.folder = folder.Path();
     request.output = folder.File("disc.iso");
     request.progress = [&](std::uint64_t written, std::uint64_t total) {
         lastWritten = written;
@@ -70,7 +72,7 @@ TEST(DiscImage, WritesNothingOverAFolderOrFromNothing)
     TestFolder folder;
     std::filesystem::create_directory(folder.File("taken.iso"));
     ImageRequest request;
-    request.folder = folder.Path().string();
+    request.folder = folder.Path();
     request.output = folder.File("taken.iso");
     EXPECT_EQ(WriteDiscImage(request).error, request.output + " is not a file: nothing written");
 

@@ -1,8 +1,8 @@
 // A save whose system call fails at any step reports why, keeps the old file as it was and
 // leaves nothing beside it; a call that is only interrupted or cut short does not fail the save.
 
+#include "tests/support/TestFolder.h"
 #include "tests/unit/crashsafe/FileCallScript.h"
-#include "tests/unit/crashsafe/SaveFolder.h"
 #include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <cerrno>
@@ -60,9 +60,9 @@ TEST_P(FailedSave, ReportsTheReasonAndKeepsTheOldFileWhole)
 {
     const SaveTarget& target = GetParam();
     for (const Failure& failure : Failures) {
-        SaveFolder folder;
+        TestFolder folder;
         const std::string path = folder.File(target.name);
-        WriteFileBytes(path, target.oldBytes);
+        WriteBytes(path, target.oldBytes);
         std::string reason;
         {
             FileCallScript script;
@@ -71,7 +71,7 @@ TEST_P(FailedSave, ReportsTheReasonAndKeepsTheOldFileWhole)
             reason = target.save(path);
         }
         EXPECT_THAT(reason, HasSubstr(std::strerror(failure.error))) << Describe(failure);
-        EXPECT_EQ(ReadFileBytes(path), target.oldBytes) << Describe(failure);
+        EXPECT_EQ(ReadBytes(path), target.oldBytes) << Describe(failure);
         EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name}) << Describe(failure);
     }
 }
@@ -82,7 +82,7 @@ TEST_P(FailedSave, OnANewFileLeavesNoFileAtAll)
     for (const Failure& failure : Failures) {
         if (failure.call == FileCall::Fchmod)
             continue;  // a new file keeps the permissions it was created with
-        SaveFolder folder;
+        TestFolder folder;
         std::string reason;
         {
             FileCallScript script;
@@ -105,9 +105,9 @@ TEST_P(FailedSave, InterruptedOrShortCallsStillSaveEveryByte)
         {FileCall::Open, 1, EEXIST},  // another save's temporary file has the name
     };
     for (const Failure& failure : harmless) {
-        SaveFolder folder;
+        TestFolder folder;
         const std::string path = folder.File(target.name);
-        WriteFileBytes(path, target.oldBytes);
+        WriteBytes(path, target.oldBytes);
         std::string reason;
         {
             FileCallScript script;
@@ -116,7 +116,7 @@ TEST_P(FailedSave, InterruptedOrShortCallsStillSaveEveryByte)
             reason = target.save(path);
         }
         EXPECT_EQ(reason, "") << Describe(failure);
-        EXPECT_EQ(ReadFileBytes(path), newBytes) << Describe(failure);
+        EXPECT_EQ(ReadBytes(path), newBytes) << Describe(failure);
         EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name}) << Describe(failure);
     }
 }

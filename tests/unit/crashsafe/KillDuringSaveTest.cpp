@@ -2,8 +2,8 @@
 // file whole: the old bytes or the new ones, never a mixture and never a shortened file.
 
 #include "catalogue/AtomicFile.h"
+#include "tests/support/TestFolder.h"
 #include "tests/unit/crashsafe/FileCallScript.h"
-#include "tests/unit/crashsafe/SaveFolder.h"
 #include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ std::string Outcome(int status)
 
 // The names in the folder other than the target: what a killed save may leave is its own hidden
 // temporary file, at most one.
-void ExpectOnlyTemporaryBeside(const SaveFolder& folder, const std::string& target,
+void ExpectOnlyTemporaryBeside(const TestFolder& folder, const std::string& target,
                                const std::string& at)
 {
     int temporaries = 0;
@@ -57,8 +57,8 @@ TEST_P(KillDuringSave, BeforeEachSystemCallLeavesTheOldOrTheNewFileWhole)
     // The calls of an undisturbed save, in order.
     std::vector<FileCall> trace;
     {
-        SaveFolder folder;
-        WriteFileBytes(folder.File(target.name), target.oldBytes);
+        TestFolder folder;
+        WriteBytes(folder.File(target.name), target.oldBytes);
         FileCallScript script;
         script.LimitWrites(Piece);
         ASSERT_EQ(target.save(folder.File(target.name)), "");
@@ -75,9 +75,9 @@ TEST_P(KillDuringSave, BeforeEachSystemCallLeavesTheOldOrTheNewFileWhole)
         const std::string at = k <= trace.size() ? "killed before call " + std::to_string(k) +
                                                        " (" + NameOf(trace[k - 1]) + ")"
                                                  : std::string("not killed");
-        SaveFolder folder;
+        TestFolder folder;
         const std::string path = folder.File(target.name);
-        WriteFileBytes(path, target.oldBytes);
+        WriteBytes(path, target.oldBytes);
 
         const pid_t child = fork();
         ASSERT_NE(child, -1);
@@ -92,12 +92,12 @@ TEST_P(KillDuringSave, BeforeEachSystemCallLeavesTheOldOrTheNewFileWhole)
 
         EXPECT_EQ(Outcome(status), k <= trace.size() ? "killed" : "saved") << at;
         // The rename is the moment the new file takes the old one's place.
-        EXPECT_EQ(ReadFileBytes(path), k <= renameCall ? target.oldBytes : newBytes) << at;
+        EXPECT_EQ(ReadBytes(path), k <= renameCall ? target.oldBytes : newBytes) << at;
         ExpectOnlyTemporaryBeside(folder, target.name, at);
 
         // The program started again saves as if nothing had happened.
         EXPECT_EQ(target.save(path), "") << at;
-        EXPECT_EQ(ReadFileBytes(path), newBytes) << at;
+        EXPECT_EQ(ReadBytes(path), newBytes) << at;
     }
 }
 
@@ -118,9 +118,9 @@ TEST_P(KillDuringSave, AtRandomMomentsLeavesOneOfTheTwoFilesWhole)
 
     std::uint32_t random = 12345;  // the same moments on every run
     for (int round = 0; round < 40; ++round) {
-        SaveFolder folder;
+        TestFolder folder;
         const std::string path = folder.File(target.name);
-        WriteFileBytes(path, first);
+        WriteBytes(path, first);
 
         const pid_t child = fork();
         ASSERT_NE(child, -1);
@@ -137,7 +137,7 @@ TEST_P(KillDuringSave, AtRandomMomentsLeavesOneOfTheTwoFilesWhole)
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
         const std::string at = "round " + std::to_string(round);
-        const std::string bytes = ReadFileBytes(path);
+        const std::string bytes = ReadBytes(path);
         EXPECT_TRUE(bytes == first || bytes == second)
             << at << ": " << bytes.size() << " bytes, ending "
             << bytes.substr(bytes.size() > 20 ? bytes.size() - 20 : 0);

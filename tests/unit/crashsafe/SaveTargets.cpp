@@ -2,7 +2,7 @@
 
 #include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
-#include "tests/unit/crashsafe/SaveFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +73,21 @@ SaveTarget AutorunTarget()
 
 std::string NewBytesOf(const SaveTarget& target)
 {
-    SaveFolder folder;
+    TestFolder folder;
     const std::string path = folder.File(target.name);
-    WriteFileBytes(path, target.oldBytes);
+    WriteBytes(path, target.oldBytes);
     const std::string reason = target.save(path);
     EXPECT_TRUE(reason.empty()) << reason;
-    const std::string bytes = ReadFileBytes(path);
+    const std::string bytes = ReadBytes(path);
     EXPECT_NE(bytes, target.oldBytes) << "the save must change the file";
     return bytes;
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& target)
+{
+    const std::string prefix = "." + target + ".";
+    const std::string suffix = ".tmp";
+    return name.size() > prefix.size() + suffix.size() &&
+           name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

@@ -22,4 +22,7 @@ SaveTarget AutorunTarget();
 // The bytes the target's save writes over its old bytes, found by saving once for real.
 std::string NewBytesOf(const SaveTarget& target);
 
+// Whether name is what a replacement of target calls its temporary file: hidden, beside it.
+bool IsTemporaryOf(const std::string& name, const std::string& target);
+
 inline void PrintTo(const SaveTarget& target, std::ostream* out) { *out << target.name; }

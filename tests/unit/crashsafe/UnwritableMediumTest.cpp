@@ -5,8 +5,8 @@
 // full file system is then a small tmpfs mounted on the test's folder; where mounting is not
 // allowed, the same error comes through the file seam instead.
 
+#include "tests/support/TestFolder.h"
 #include "tests/unit/crashsafe/FileCallScript.h"
-#include "tests/unit/crashsafe/SaveFolder.h"
 #include "tests/unit/crashsafe/SaveTargets.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-bool MountTmpfs(const SaveFolder& folder, const char* size)
+bool MountTmpfs(const TestFolder& folder, const char* size)
 {
     const std::string options = std::string("size=") + size + ",mode=0755";
     return mount("tmpfs", folder.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) ==
@@ -63,36 +63,36 @@ Refusal SeamRefusal(FileCall call, int error)
 }
 
 // The folder becomes read-only with the old file (if any) in it.
-Refusal MakeReadOnlyFolder(const SaveFolder& folder, const SaveTarget& target, bool withOldFile)
+Refusal MakeReadOnlyFolder(const TestFolder& folder, const SaveTarget& target, bool withOldFile)
 {
     if (geteuid() != 0) {
         if (withOldFile)
-            WriteFileBytes(folder.File(target.name), target.oldBytes);
+            WriteBytes(folder.File(target.name), target.oldBytes);
         chmod(folder.Path().c_str(), 0555);
         return {"permissions", EACCES, nullptr};
     }
     if (MountTmpfs(folder, "64k")) {
         if (withOldFile)
-            WriteFileBytes(folder.File(target.name), target.oldBytes);
+            WriteBytes(folder.File(target.name), target.oldBytes);
         if (mount(nullptr, folder.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0)
             return {"mount", EROFS, nullptr};
         umount2(folder.Path().c_str(), MNT_DETACH);
     }
     if (withOldFile)
-        WriteFileBytes(folder.File(target.name), target.oldBytes);
+        WriteBytes(folder.File(target.name), target.oldBytes);
     return SeamRefusal(FileCall::Open, EROFS);
 }
 
 // The old file on a file system with no room left.
-Refusal MakeFullFileSystem(const SaveFolder& folder, const SaveTarget& target)
+Refusal MakeFullFileSystem(const TestFolder& folder, const SaveTarget& target)
 {
     if (MountTmpfs(folder, "64k")) {
-        WriteFileBytes(folder.File(target.name), target.oldBytes);
+        WriteBytes(folder.File(target.name), target.oldBytes);
         Fill(folder.File("filler"));
         return {"mount", ENOSPC, nullptr};
     }
-    WriteFileBytes(folder.File(target.name), target.oldBytes);
-    WriteFileBytes(folder.File("filler"), "f");
+    WriteBytes(folder.File(target.name), target.oldBytes);
+    WriteBytes(folder.File("filler"), "f");
     return SeamRefusal(FileCall::Write, ENOSPC);
 }
 
@@ -101,13 +101,13 @@ class UnwritableMedium : public ::testing::TestWithParam<SaveTarget> {};
 TEST_P(UnwritableMedium, ReadOnlyFileIsRefusedWithItsReason)
 {
     const SaveTarget& target = GetParam();
-    SaveFolder folder;
+    TestFolder folder;
     const std::string path = folder.File(target.name);
-    WriteFileBytes(path, target.oldBytes);
+    WriteBytes(path, target.oldBytes);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
 
     EXPECT_THAT(target.save(path), HasSubstr(std::strerror(EACCES)));
-    EXPECT_EQ(ReadFileBytes(path), target.oldBytes);
+    EXPECT_EQ(ReadBytes(path), target.oldBytes);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name});
 }
 
@@ -115,14 +115,14 @@ TEST_P(UnwritableMedium, ReadOnlyFolderIsRefusedWithItsReason)
 {
     const SaveTarget& target = GetParam();
     for (const bool withOldFile : {true, false}) {
-        SaveFolder folder;
+        TestFolder folder;
         const std::string path = folder.File(target.name);
         const Refusal refusal = MakeReadOnlyFolder(folder, target, withOldFile);
         const std::string at = refusal.route + (withOldFile ? ", old file there" : ", no file yet");
 
         EXPECT_THAT(target.save(path), HasSubstr(std::strerror(refusal.error))) << at;
         if (withOldFile) {
-            EXPECT_EQ(ReadFileBytes(path), target.oldBytes) << at;
+            EXPECT_EQ(ReadBytes(path), target.oldBytes) << at;
             EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name}) << at;
         } else {
             EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << at;
@@ -134,12 +134,12 @@ TEST_P(UnwritableMedium, ReadOnlyFolderIsRefusedWithItsReason)
 TEST_P(UnwritableMedium, FullFileSystemIsRefusedWithItsReason)
 {
     const SaveTarget& target = GetParam();
-    SaveFolder folder;
+    TestFolder folder;
     const std::string path = folder.File(target.name);
     const Refusal refusal = MakeFullFileSystem(folder, target);
 
     EXPECT_THAT(target.save(path), HasSubstr(std::strerror(ENOSPC))) << refusal.route;
-    EXPECT_EQ(ReadFileBytes(path), target.oldBytes) << refusal.route;
+    EXPECT_EQ(ReadBytes(path), target.oldBytes) << refusal.route;
     std::vector<std::string> names = {"filler", target.name};
     std::sort(names.begin(), names.end());
     EXPECT_EQ(folder.Names(), names) << refusal.route;

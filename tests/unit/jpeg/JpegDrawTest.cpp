@@ -1,9 +1,9 @@
 #include "platform/JpegPicture.h"
+#include "tests/support/QtPaths.h"
 #include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ class DrawStretched : public ::testing::Test {
 protected:
     QString Cover(QSize size)
     {
-        const QString path = Folder.filePath("cover.jpg");
+        const QString path = FilePath(Folder, "cover.jpg");
         return WriteFile(path, Encode(size, Quadrants(size.width(), size.height()))) ? path
                                                                                      : QString();
     }
@@ -29,7 +29,7 @@ protected:
         return surface;
     }
 
-    QTemporaryDir Folder;
+    TestFolder Folder;
 };
 
 // The cover area's own case: a DCT-scaled decode (400 x 500) squeezed into 349 x 497.
@@ -91,7 +91,7 @@ TEST_F(DrawStretched, SquarePictureFillsExactlyTheTargetRectangle)
 // them, where a plain pixel copy would make two flat halves with a hard edge.
 TEST_F(DrawStretched, SmoothsBetweenThePicturesPixels)
 {
-    const QString path = Folder.filePath("two.jpg");
+    const QString path = FilePath(Folder, "two.jpg");
     ASSERT_TRUE(
         WriteFile(path, Encode({2, 1}, [](int x, int) { return x == 0 ? 0xff000000 : 0xffffffff; },
                                {.colours = Colours::Grey, .quality = 100})));
@@ -114,7 +114,7 @@ TEST_F(DrawStretched, AFailedLoadDrawsNothing)
 {
     JpegPicture picture;
     ASSERT_TRUE(picture.Load(Cover({64, 64})));
-    ASSERT_FALSE(picture.Load(Folder.filePath("missing.jpg")));
+    ASSERT_FALSE(picture.Load(FilePath(Folder, "missing.jpg")));
 
     QImage area = Surface({349, 497});
     {

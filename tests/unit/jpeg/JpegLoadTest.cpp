@@ -1,10 +1,10 @@
 #include "platform/JpegPicture.h"
+#include "tests/support/QtPaths.h"
 #include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <ostream>
@@ -38,8 +38,8 @@ class LoadsGoodPicture : public ::testing::TestWithParam<GoodPicture> {};
 TEST_P(LoadsGoodPicture, AtFullSizeWithTheRightColoursInTheRightPlaces)
 {
     const GoodPicture& p = GetParam();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("cover.jpg");
+    TestFolder dir;
+    const QString path = FilePath(dir, "cover.jpg");
     ASSERT_TRUE(WriteFile(
         path, Encode(p.size, Quadrants(p.size.width(), p.size.height()), p.encoding) + p.trailer));
 
@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
 // does the load.
 TEST(LoadsGoodPicture, WithStrayBytesBetweenSegments)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("stray.jpg");
+    TestFolder dir;
+    const QString path = FilePath(dir, "stray.jpg");
     QByteArray jpeg = Encode({64, 48}, Flat(qRgb(200, 40, 40)));
     jpeg.insert(2, "stray");  // right after the start-of-image marker
     ASSERT_TRUE(WriteFile(path, jpeg));
@@ -137,9 +137,9 @@ class RefusesBadFile : public ::testing::TestWithParam<BadFile> {};
 TEST_P(RefusesBadFile, WithANullImage)
 {
     const BadFile& f = GetParam();
-    QTemporaryDir dir;
-    const QString good = Written(QDir(dir.path()), "good.jpg", GoodJpeg());
-    const QString bad = f.make(QDir(dir.path()));
+    TestFolder dir;
+    const QString good = Written(QDir(FolderPath(dir)), "good.jpg", GoodJpeg());
+    const QString bad = f.make(QDir(FolderPath(dir)));
     if (f.name != "EmptyPath") {
         ASSERT_FALSE(bad.isEmpty()) << "the fixture could not be made";
     }

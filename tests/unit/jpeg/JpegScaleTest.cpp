@@ -1,7 +1,6 @@
 #include "platform/JpegPicture.h"
+#include "tests/support/QtPaths.h"
 #include "tests/unit/jpeg/JpegFixtures.h"
-
-#include <QTemporaryDir>
 
 #include <ostream>
 #include <string>
@@ -13,7 +12,7 @@ namespace {
 using namespace jpegfixtures;
 
 // ---------------------------------------------------------------------------------------------
-// The decode scale: the smallest M/8 whose output still covers the asked size.
+// The decode scale: the smallest of 1/8, 2/8, 4/8 and 8/8 whose output still covers the asked size.
 
 struct ScaleCase {
     QSize picture;
@@ -32,8 +31,8 @@ class DecodeScale : public ::testing::TestWithParam<ScaleCase> {};
 TEST_P(DecodeScale, IsTheSmallestThatStillCoversTheArea)
 {
     const ScaleCase& c = GetParam();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("cover.jpg");
+    TestFolder dir;
+    const QString path = FilePath(dir, "cover.jpg");
     ASSERT_TRUE(WriteFile(path, Encode(c.picture, Flat(TopLeft), {.quality = 50})));
 
     JpegPicture picture;
@@ -50,12 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{{1600, 2000},
                   CoverArea,
                   {400, 500}},  // 2/8: 400 >= 349 and 500 >= 497; 1/8 is 200 x 250
-        ScaleCase{{600, 834}, CoverArea, {375, 522}},  // 5/8, rounded up by libjpeg: 521.25 -> 522
+        ScaleCase{{600, 834}, CoverArea, {600, 834}},  // 4/8 is too small; 5/8 .. 7/8 are not used
         ScaleCase{{3000, 4000}, CoverArea, {375, 500}},   // 1/8
         ScaleCase{{2792, 3976}, CoverArea, {349, 497}},   // 1/8 lands exactly on the area
         ScaleCase{{2784, 3976}, CoverArea, {696, 994}},   // 1/8 is one column short (348): 2/8
         ScaleCase{{4000, 1000}, CoverArea, {2000, 500}},  // the height decides: 4/8
-        ScaleCase{{349, 497}, CoverArea, {349, 497}},     // 7/8 would be too small: full size
+        ScaleCase{{349, 497}, CoverArea, {349, 497}},     // 4/8 would be too small: full size
         ScaleCase{{300, 400}, CoverArea, {300, 400}},     // smaller than the area: full size
         ScaleCase{{1600, 2000}, QSize(), {1600, 2000}},   // nothing asked: full size
         // A 40-megapixel cover is well inside the size limit.

@@ -1,3 +1,6 @@
+// The main() of every test program that makes widgets: a QApplication with the font stand-ins
+// the program itself installs.
+
 #include "look/Fonts.h"
 
 #include <QApplication>
@@ -6,10 +9,10 @@
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
     // GUI tests run offscreen unless told otherwise; listing the tests needs no display either.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     InstallFontStandIns();
     return RUN_ALL_TESTS();

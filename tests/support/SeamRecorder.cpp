@@ -1,0 +1,44 @@
+#include "tests/support/SeamRecorder.h"
+
+namespace {
+
+// "A | B"; an empty B leaves no blank at the end.
+std::string Pair(const std::string& a, const std::string& b)
+{
+    return a + " |" + (b.empty() ? "" : " " + b);
+}
+
+}  // namespace
+
+SeamRecorder::SeamRecorder()
+{
+    SetMessageBoxResponder([this](const MessageBoxCall& call) {
+        boxes.push_back(call);
+        events.push_back("box " + Pair(call.caption.toStdString(), call.text.toStdString()));
+        if (call.buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        if (answers.empty())
+            return MessageAnswer::Yes;
+        const MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    SetFileDialogResponder([this](const FileDialogCall& call) {
+        fileDialogs.push_back(call);
+        if (beforeAnswer)
+            beforeAnswer();
+        return nextFile;
+    });
+    SetShellOpenRecorder([this](const ShellOpenCall& call) {
+        started.push_back(call);
+        events.push_back("start " + Pair(call.file, call.params));
+        return shellResult;
+    });
+}
+
+SeamRecorder::~SeamRecorder()
+{
+    SetMessageBoxResponder({});
+    SetFileDialogResponder({});
+    SetShellOpenRecorder({});
+}
