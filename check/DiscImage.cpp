@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,7 +13,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <libisofs.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -46,22 +46,6 @@ bool StartLibisofs()
         return true;
     }();
     return started;
-}
-
-// Whether any regular file below the folder is too big for ISO levels 1 and 2.
-std::uint64_t LargestFileFound = 0;
-int NoteLargest(const char*, const struct stat* status, int type, FTW*)
-{
-    if (type == FTW_F && S_ISREG(status->st_mode))
-        LargestFileFound = std::max(LargestFileFound, static_cast<std::uint64_t>(status->st_size));
-    return 0;
-}
-
-bool NeedsLevel3(const std::string& folder)
-{
-    LargestFileFound = 0;
-    nftw(folder.c_str(), NoteLargest, 32, FTW_PHYS);
-    return LargestFileFound > LargestLevel2File;
 }
 
 std::string AbsolutePath(const std::string& path)
@@ -125,7 +109,25 @@ private:
     bool Finished = false;
 };
 
-// The temporary file beside the output: removed unless it was renamed into place.
+// The temporary file being written, for the handler below; empty when there is none.
+char InterruptedPath[PATH_MAX + 32];
+struct sigaction PreviousActions[3];
+constexpr int CleanedUpSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+
+// An interrupted run (Ctrl-C, a closed terminal) takes its temporary file with it.
+void RemoveTemporaryAndDie(int signal)
+{
+    if (InterruptedPath[0] != '\0')
+        unlink(InterruptedPath);
+    for (int i = 0; i < 3; ++i) {
+        if (CleanedUpSignals[i] == signal)
+            sigaction(signal, &PreviousActions[i], nullptr);
+    }
+    raise(signal);
+}
+
+// The temporary file beside the output: removed unless it was renamed into place, also when the
+// program is interrupted while it is being written.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& output)
@@ -137,6 +139,7 @@ public:
         } else {
             Created = true;
             fchmod(Fd, 0644);
+            GuardAgainstInterruption();
         }
     }
     ~TemporaryFile()
@@ -145,6 +148,8 @@ public:
             close(Fd);
         if (Created && !Kept)
             unlink(Path.c_str());
+        if (Created)
+            EndGuard();
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -169,6 +174,30 @@ public:
     }
 
 private:
+    void GuardAgainstInterruption()
+    {
+        if (Path.size() >= sizeof InterruptedPath)
+            return;
+        std::memcpy(InterruptedPath, Path.c_str(), Path.size() + 1);
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndDie;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 3; ++i) {
+            sigaction(CleanedUpSignals[i], &action, &PreviousActions[i]);
+            // A signal ignored by whoever started us (nohup) stays ignored.
+            if (PreviousActions[i].sa_handler == SIG_IGN)
+                sigaction(CleanedUpSignals[i], &PreviousActions[i], nullptr);
+        }
+    }
+    void EndGuard()
+    {
+        if (InterruptedPath[0] == '\0')
+            return;
+        for (int i = 0; i < 3; ++i)
+            sigaction(CleanedUpSignals[i], &PreviousActions[i], nullptr);
+        InterruptedPath[0] = '\0';
+    }
+
     std::string Path;
     int Fd = -1;
     int Error = 0;
@@ -392,6 +421,7 @@ struct TreeBuilder {
     std::vector<std::string> excluded;
     ReadFailure* failure;
     std::string error;
+    std::uint64_t largestFile = 0;
 
     bool AddFolder(IsoDir* dir, const std::string& path)
     {
@@ -431,6 +461,7 @@ struct TreeBuilder {
             added = iso_image_add_new_dir(image, dir, name.c_str(), &sub);
             node = reinterpret_cast<IsoNode*>(sub);
         } else if (S_ISREG(status.st_mode)) {
+            largestFile = std::max(largestFile, static_cast<std::uint64_t>(status.st_size));
             IsoStream* stream = NewFileStream(full, status, failure);
             IsoFile* file = nullptr;
             added = stream == nullptr
@@ -497,7 +528,6 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         return result;
     }
     result.label = VolumeLabel(request.label.empty() ? NameOf(folder) : request.label);
-    result.isoLevel = NeedsLevel3(folder) ? 3 : 2;
 
     TemporaryFile temporary(request.output);
     if (temporary.Descriptor() < 0) {
@@ -524,6 +554,7 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         result.error = tree.error + ": nothing written";
         return result;
     }
+    result.isoLevel = tree.largestFile > LargestLevel2File ? 3 : 2;
 
     // The folder's own permission bits for the disc's root, like every other folder's.
     if (struct stat folderStatus{}; stat(folder.c_str(), &folderStatus) == 0)

@@ -5,25 +5,25 @@
 
 namespace {
 
-std::optional<std::vector<std::string>>& TestPlaces()
+std::function<std::vector<std::string>()>& Responder()
 {
-    static std::optional<std::vector<std::string>> places;
-    return places;
+    static std::function<std::vector<std::string>()> responder;
+    return responder;
 }
 
 }  // namespace
 
 std::vector<std::string> WindowsProgramPlaces()
 {
-    if (TestPlaces())
-        return *TestPlaces();
+    if (Responder())
+        return Responder()();
     const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                            QLatin1String(WindowsProgramName);
     return {QFile::encodeName(beside).toStdString(),
             std::string(LAUNCHER_WINDOWS_PROGRAM_DIR "/") + WindowsProgramName};
 }
 
-void SetWindowsProgramPlacesForTesting(std::optional<std::vector<std::string>> places)
+void SetWindowsProgramPlacesResponder(std::function<std::vector<std::string>()> responder)
 {
-    TestPlaces() = std::move(places);
+    Responder() = std::move(responder);
 }

@@ -2,7 +2,7 @@
 // Where this machine keeps the Windows program launcher.exe, which a disc needs beside its
 // autorun.inf to start the launcher on Windows.
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,5 +11,5 @@ inline constexpr const char* WindowsProgramName = "launcher.exe";
 // The places to look, in order: beside the running program, then where the package installs it.
 std::vector<std::string> WindowsProgramPlaces();
 
-// Tests: these places instead of the real ones, until called with std::nullopt.
-void SetWindowsProgramPlacesForTesting(std::optional<std::vector<std::string>> places);
+// Tests: the places come from the responder instead; an empty responder restores the real ones.
+void SetWindowsProgramPlacesResponder(std::function<std::vector<std::string>()> responder);

@@ -1,6 +1,5 @@
 #include "dialogs/about.h"
 #include "dialogs/settings.h"
-#include "platform/WindowsProgram.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
 
@@ -15,18 +14,6 @@
 namespace {
 
 using Authoring = LauncherTest;
-
-// Where Init finds the Windows program while it lives.
-class StandInPlaces {
-public:
-    explicit StandInPlaces(std::vector<std::string> places)
-    {
-        SetWindowsProgramPlacesForTesting(std::move(places));
-    }
-    ~StandInPlaces() { SetWindowsProgramPlacesForTesting(std::nullopt); }
-    StandInPlaces(const StandInPlaces&) = delete;
-    StandInPlaces& operator=(const StandInPlaces&) = delete;
-};
 
 TEST_F(Authoring, AddAppendsAnEmptyMovieUpToTen)
 {
@@ -128,8 +115,8 @@ TEST_F(Authoring, InitPutsTheWindowsProgramOnTheDisc)
 {
     QTemporaryDir machine;  // where this machine keeps launcher.exe
     WriteDiscFile(machine.path(), "share/launcher.exe", "MZ stand-in for the Windows program");
-    const StandInPlaces places({(machine.path() + "/beside/launcher.exe").toStdString(),
-                                (machine.path() + "/share/launcher.exe").toStdString()});
+    windowsProgramPlaces = {(machine.path() + "/beside/launcher.exe").toStdString(),
+                            (machine.path() + "/share/launcher.exe").toStdString()};
     TForm1& form = Start(CatalogueText({"One"}), true);
     form.InitClick();
     EXPECT_EQ(ReadDiscFile(disc(), "launcher.exe"), "MZ stand-in for the Windows program");
@@ -148,7 +135,7 @@ TEST_F(Authoring, InitPutsTheWindowsProgramOnTheDisc)
 
 TEST_F(Authoring, InitWithoutAWindowsProgramDoesTheRest)
 {
-    const StandInPlaces none({});
+    // The recorder's default: this machine has no Windows program.
     TForm1& form = Start(CatalogueText({"One"}), true);
     form.InitClick();
     EXPECT_FALSE(QFileInfo::exists(disc() + "/launcher.exe"));

@@ -12,6 +12,7 @@ std::string Pair(const std::string& a, const std::string& b)
 
 SeamRecorder::SeamRecorder()
 {
+    SetWindowsProgramPlacesResponder([this] { return windowsProgramPlaces; });
     SetMessageBoxResponder([this](const MessageBoxCall& call) {
         boxes.push_back(call);
         events.push_back("box " + Pair(call.caption.toStdString(), call.text.toStdString()));
@@ -41,4 +42,5 @@ SeamRecorder::~SeamRecorder()
     SetMessageBoxResponder({});
     SetFileDialogResponder({});
     SetShellOpenRecorder({});
+    SetWindowsProgramPlacesResponder({});
 }

@@ -84,6 +84,18 @@ piece() { # OFFSET LENGTH: the bytes of the big file as the image holds them
 [ "$(piece $((3 * 1024 * 1024 * 1024)) 4 | od -An -tx1 | tr -d ' ')" = 00000000 ] ||
   fail "a hole of the big file"
 step big
+# Stopped half-way (SIGTERM, once its temporary file is there), it takes the temporary file with it.
+"$tool" --image "$work/out/stopped.iso" "$disc" > /dev/null 2>&1 &
+writer=$!
+for ((i = 0; i < 200; i++)); do
+  compgen -G "$work/out/.stopped.iso.*" > /dev/null && break
+  sleep 0.05
+done
+compgen -G "$work/out/.stopped.iso.*" > /dev/null || fail "no temporary file seen"
+kill -TERM "$writer"
+if wait "$writer"; then fail "a stopped image run ended well"; fi
+[ "$(ls -A "$work/out")" = disc.iso ] || fail "left behind after SIGTERM: $(ls -A "$work/out")"
+
 # Refusals leave nothing: errors in the check, a folder that is not there, a full disk. The
 # big file is done with; the rest need not read it again.
 rm "$big" "$disc/Images/cover5.jpg"
