@@ -1,14 +1,25 @@
-# make run   - install what is missing, build, start the launcher on the demo disc (ARGS=edit for edit mode)
+# make run   - install what is missing, build the launcher alone, start it on the demo disc (ARGS=edit
+#              for edit mode)
 # make test  - install what is missing, build, run every test; then the same tests (less the
-#              end-to-end ones) and a short run of each fuzz harness under the sanitizers
+#              end-to-end ones) and a short run of each fuzz harness under the sanitizers; then
+#              the Windows program's tests under Wine (make test-windows)
+# make windows - build the Windows SDK when it is missing (scripts/build-windows-sdk, once, ~45 min),
+#                then build/windows/launcher.exe and build/windows/launcher-check.exe
+# make test-windows - the Windows program's tests under Wine
+# make bench-windows - the Windows program's start-up under Wine against a bare QApplication
 # make bench - build and run the benchmarks
 # make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness)
+# make package - the Debian package build/disc-launcher_<version>_<arch>.deb from a Release build of
+#                the installed programs; WINDOWS_PROGRAM=build/windows/launcher.exe puts the
+#                Windows program in as well
+# make screenshots - the README's pictures in docs/, taken from the demo disc under Xvfb
 
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
+WINDOWS_PROGRAM ?=
 
-.PHONY: deps configure build run test test-asan bench fuzz clean
+.PHONY: deps configure build run test test-asan windows test-windows bench bench-windows fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -19,12 +30,14 @@ configure: deps
 build: configure
 	@cmake --build --preset dev -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build --preset dev -j $(JOBS) --target launcher
 	cd examples/demo-disc && ../../build/dev/app/launcher $(ARGS)
 
 test: build
 	ctest --preset dev -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-windows
 
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer: any report fails the test.
 test-asan: deps
@@ -32,13 +45,36 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+windows: deps
+	@sdk=$$(bash scripts/build-windows-sdk) && \
+	  LAUNCHER_WINDOWS_SDK=$$sdk cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
+
+# The check tests compare the Windows program's output with the Linux build's.
+test-windows: windows build
+	ctest --preset windows -j $(JOBS)
+
 bench: build
 	bash bench/run
+
+bench-windows: windows
+	@cmake --build --preset windows -j $(JOBS) --target bench_startup_launcher bench_startup_bare
+	bash bench/startup-windows.sh
 
 fuzz: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	bash tests/fuzz/run $(FUZZ_SECONDS)
+
+.PHONY: package screenshots
+package: deps
+	@cmake --preset package -DLAUNCHER_WINDOWS_PROGRAM=$(abspath $(WINDOWS_PROGRAM)) >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack
+
+screenshots: configure
+	@cmake --build --preset dev -j $(JOBS) --target launcher
+	bash scripts/make-screenshots build/dev/app/launcher docs
 
 clean:
 	rm -rf build

@@ -11,6 +11,7 @@
 #include "dialogs/settings.h"
 #include "look/DesignColours.h"
 #include "look/LinkLabel.h"
+#include "platform/CoverCache.h"
 #include "platform/CurrentDir.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
@@ -21,9 +22,10 @@
 #include "ui_Launcher.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -203,20 +205,19 @@ void TForm1::ShowPreview(int index, bool noFocus)
     ui->Memo1->setPlainText(
         DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-    JpegPicture picture;
-    bool loaded = false;
+    // A cover drawn before comes from the cache, as long as its file is the one it was drawn from.
+    const CoverCache::Entry* cover = nullptr;
     if (!entry.Picture.empty()) {
         MakeCurrent(StartDir);
-        loaded = picture.Load(ResolveDiscPath(JoinPath(ImagesPrefix, entry.Picture)),
-                              ui->Image1->size());
+        cover = DrawnCover(ResolveDiscPath(JoinPath(ImagesPrefix, entry.Picture)));
     }
 
-    if (!loaded) {
+    if (!cover || cover->drawn.isNull()) {
         ShowStatus(DiscText(JoinPath(CantLoadPrefix, entry.Picture)));
-        DrawCover(nullptr);
+        ShowCover(QImage());
     } else {
         ShowStatus(QString());
-        DrawCover(&picture);
+        ShowCover(cover->drawn);
     }
 
     if (!noFocus)
@@ -224,20 +225,40 @@ void TForm1::ShowPreview(int index, bool noFocus)
     Selected = index;
 }
 
-// Fills the whole cover area: the picture stretched into it, or black when there is none.
-void TForm1::DrawCover(const JpegPicture* cover)
+// The cover of the file at path drawn into the cover area, from the cache or read now; its
+// picture is null when the file does not load. nullptr when there is no file at all.
+const CoverCache::Entry* TForm1::DrawnCover(const std::string& path)
 {
     const QSize area = ui->Image1->size();
-    if (CoverCanvas.size() != area)
-        CoverCanvas = QImage(area, QImage::Format_RGB32);
-    QPainter painter(&CoverCanvas);
-    const QRect rect(QPoint(0, 0), area);
-    if (cover)
-        cover->DrawStretched(painter, rect);
-    else
-        painter.fillRect(rect, clBlack);
-    painter.end();
-    ui->Image1->setPixmap(QPixmap::fromImage(CoverCanvas));
+    const CoverCache::Key key = CoverCache::KeyOf(path, area);
+    if (const CoverCache::Entry* cached = Covers.Find(key))
+        return cached;
+    JpegPicture picture;
+    QImage drawn;
+    if (picture.LoadFile(path, area)) {
+        // The picture stretched into the whole area.
+        drawn = QImage(area, QImage::Format_RGB32);
+        QPainter painter(&drawn);
+        picture.DrawStretched(painter, QRect(QPoint(0, 0), area));
+    }
+    Covers.Store(key, drawn);
+    if (const CoverCache::Entry* stored = Covers.Find(key))
+        return stored;
+    // No file to key it by (it went away meanwhile): shown this once.
+    Uncached = {key, drawn};
+    return &Uncached;
+}
+
+// Fills the whole cover area with the drawn cover, or with black when there is none.
+void TForm1::ShowCover(const QImage& drawn)
+{
+    if (!drawn.isNull()) {
+        ui->Image1->setPixmap(QPixmap::fromImage(drawn));
+        return;
+    }
+    QImage black(ui->Image1->size(), QImage::Format_RGB32);
+    black.fill(clBlack);
+    ui->Image1->setPixmap(QPixmap::fromImage(black));
 }
 
 void TForm1::ShowStatus(const QString& text)
@@ -255,7 +276,7 @@ void TForm1::RunItem(int index)
     if (index >= MovieButtonCount) {
         const Codec& codec = *Codecs[index - MovieButtonCount];
         const std::string installer = JoinPath(CodecsPrefix, codec.Executable);
-        if (ShellOpen(installer, std::string()) <= ShellOpenStartedAbove)
+        if (ShellOpen(installer) <= ShellOpenStartedAbove)
             ShowMessageBox(this, DiscText(installer), QStringLiteral("Error excuting"));
         return;
     }
@@ -270,12 +291,12 @@ void TForm1::RunItem(int index)
         return;
     }
 
-    // The player gets the movie as a real path of this system; the message shows it the way the
-    // catalogue writes it.
+    // The player gets the movie as a real path of this system, as one argument whatever its
+    // characters; the message shows the command line the way the catalogue writes it.
     const std::string moviePath = JoinPath(MoviesPrefix, entry.Video);
-    const std::string realPath = ResolveDiscPath(moviePath).toStdString();
-    const std::string params = FormatParams(DiscBytesToUtf8(Params), realPath);
-    if (ShellOpen(Command, params) <= ShellOpenStartedAbove) {
+    const std::string realPath = ResolveDiscPath(moviePath);
+    if (ShellOpen(Command, PlayerArguments(DiscBytesToUtf8(Params), realPath)) <=
+        ShellOpenStartedAbove) {
         const std::string shown = FormatLaunchError(Command, FormatParams(Params, moviePath));
         ShowMessageBox(this, DiscText(shown), QStringLiteral("Error excuting"));
     }
@@ -338,9 +359,7 @@ void TForm1::InitClick()
 
     // autorun.inf starts launcher.exe from the disc: a copy of the Windows program goes beside it,
     // unless one is there already (in any letter case) or this machine has none.
-    const std::string program =
-        QFile::encodeName(ResolveDiscPath(WindowsProgramName)).toStdString();
-    const FileCopy copy = CopyFileOnce(WindowsProgramPlaces(), program);
+    const FileCopy copy = CopyFileOnce(WindowsProgramPlaces(), ResolveDiscPath(WindowsProgramName));
     if (copy.outcome == CopyOutcome::Failed) {
         ShowMessageBox(this,
                        QStringLiteral("Can't write %1: %2")
@@ -456,6 +475,22 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+// Return and the keypad's Enter press the focused button, as Space does: a push button outside a
+// dialog leaves them to its window.
+void TForm1::keyPressEvent(QKeyEvent* e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !e->isAutoRepeat()) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && button->window() == this && button->isVisible() && button->isEnabled()) {
+            e->accept();
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void CheckEditMode(TForm1& form, int argumentCount, const char* const* arguments)

@@ -2,6 +2,7 @@
 // The main window: the disc's menu in play mode, the author's tool in edit mode.
 
 #include "catalogue/Catalogue.h"
+#include "platform/CoverCache.h"
 
 #include <QImage>
 #include <QWidget>
@@ -10,8 +11,8 @@
 #include <memory>
 #include <string>
 
-class JpegPicture;
 class QCloseEvent;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -73,6 +74,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void FormCreate();
@@ -81,10 +83,12 @@ private:
     void ActivateOnce();
     void EditEntry(CEntry& entry);
     void ShowStatus(const QString& text);
-    void DrawCover(const JpegPicture* cover);  // nullptr: black
+    const CoverCache::Entry* DrawnCover(const std::string& path);
+    void ShowCover(const QImage& drawn);  // null: black
 
     std::unique_ptr<Ui::TForm1> ui;
-    QImage CoverCanvas;  // the cover area's drawing surface, made on the first drawing
+    CoverCache Covers;           // covers drawn lately
+    CoverCache::Entry Uncached;  // a cover that could not be kept, for the one showing
     bool Activated = false;
     bool ShownBefore = false;
 };

@@ -51,6 +51,13 @@ std::vector<float> Waves(int length, float phase, float scale)
 
 bool MakeCover(const QString& path, QSize size, bool progressive, int quality)
 {
+    CoverKind kind;
+    kind.progressive = progressive;
+    return MakeCover(path, size, kind, quality);
+}
+
+bool MakeCover(const QString& path, QSize size, const CoverKind& kind, int quality)
+{
     FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (file == nullptr) {
         return false;
@@ -62,11 +69,39 @@ bool MakeCover(const QString& path, QSize size, bool progressive, int quality)
     jpeg_stdio_dest(&cinfo, file);
     cinfo.image_width = JDIMENSION(size.width());
     cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    const int channels = kind.inks ? 4 : 3;
+    cinfo.input_components = channels;
+    cinfo.in_color_space = kind.inks ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    if (progressive) {
+    if (kind.fullChroma || kind.inks) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            cinfo.comp_info[c].h_samp_factor = 1;
+            cinfo.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    // One DC scan, then one scan per AC coefficient and component.
+    std::vector<jpeg_scan_info> scans;
+    if (kind.manyScans) {
+        jpeg_scan_info dc{};
+        dc.comps_in_scan = cinfo.num_components;
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            dc.component_index[c] = c;
+        }
+        scans.push_back(dc);
+        for (int k = 1; k < 64; ++k) {
+            for (int c = 0; c < cinfo.num_components; ++c) {
+                jpeg_scan_info ac{};
+                ac.comps_in_scan = 1;
+                ac.component_index[0] = c;
+                ac.Ss = k;
+                ac.Se = k;
+                scans.push_back(ac);
+            }
+        }
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+    } else if (kind.progressive) {
         jpeg_simple_progression(&cinfo);
     }
     jpeg_start_compress(&cinfo, TRUE);
@@ -86,16 +121,17 @@ bool MakeCover(const QString& path, QSize size, bool progressive, int quality)
     }
     const int base[3] = {128, 118, 100};
     Grain grain;
-    std::vector<JSAMPLE> row(size_t(w) * 3);
+    std::vector<JSAMPLE> row(size_t(w) * size_t(channels));
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = int(cinfo.next_scanline);
         for (int x = 0; x < w; ++x) {
             const float blob = 35.f * blobX[size_t(x)] * blobY[size_t(y)];
             const int shared = grain.Next(14);
-            for (int c = 0; c < 3; ++c) {
-                const float v = float(base[c]) + across[c][size_t(x)] + down[c][size_t(y)] + blob +
+            for (int c = 0; c < channels; ++c) {
+                const int k = c % 3;
+                const float v = float(base[k]) + across[k][size_t(x)] + down[k][size_t(y)] + blob +
                                 float(shared + grain.Next(4));
-                row[size_t(x) * 3 + size_t(c)] = JSAMPLE(std::clamp(int(v), 0, 255));
+                row[size_t(x) * size_t(channels) + size_t(c)] = JSAMPLE(std::clamp(int(v), 0, 255));
             }
         }
         JSAMPROW rows[1] = {row.data()};

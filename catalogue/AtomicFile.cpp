@@ -1,5 +1,6 @@
 #include "catalogue/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -13,7 +14,8 @@ namespace {
 
 int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-constexpr FileReplaceCalls RealCalls{OpenFile, ::fchmod, ::write, ::fsync, ::close, ::rename};
+constexpr FileReplaceCalls RealCalls{OpenFile, ::fchmod, ::write,    ::fsync,
+                                     ::close,  ::rename, ::ftruncate};
 FileReplaceCalls calls = RealCalls;
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
@@ -126,6 +128,63 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+// Where the file's bytes first differ from bytes (the shorter length when one is a prefix of the
+// other). Reads a buffer at a time.
+std::error_code FirstDifference(int fd, std::string_view bytes, std::size_t& first)
+{
+    char buffer[65536];
+    std::size_t offset = 0;
+    for (;;) {
+        const ssize_t got = pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        const std::size_t count = static_cast<std::size_t>(got);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (offset + i >= bytes.size() || buffer[i] != bytes[offset + i]) {
+                first = offset + i;
+                return {};
+            }
+        }
+        offset += count;
+        if (count == 0 || offset >= bytes.size()) {
+            first = std::min(offset, bytes.size());
+            return {};
+        }
+    }
+}
+
+// The file rewritten where it stands: for a folder that takes no new files.
+std::error_code RewriteInPlace(const std::string& target, std::string_view bytes)
+{
+    const int fd = calls.Open(target.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0)
+        return LastError();
+    std::error_code error;
+    std::size_t first = 0;
+    error = FirstDifference(fd, bytes, first);
+    if (!error && lseek(fd, static_cast<off_t>(first), SEEK_SET) < 0)
+        error = LastError();
+    if (!error)
+        error = WriteAll(fd, bytes.substr(first));
+    if (!error && calls.Fsync(fd) != 0)
+        error = LastError();
+    if (!error && calls.Ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        error = LastError();
+    if (!error && calls.Fsync(fd) != 0)
+        error = LastError();
+    if (calls.Close(fd) != 0 && !error)
+        error = LastError();
+    return error;
+}
+
+bool RefusesNewFiles(std::error_code error)
+{
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
 }  // namespace
 
 FileContents ReadWholeFile(const std::string& path)
@@ -148,6 +207,9 @@ FileContents ReadWholeFile(const std::string& path)
         close(fd);
         return contents;
     }
+    // Room for the whole file at once: growing by doubling would hold up to twice its size.
+    if (status.st_size > 0)
+        contents.bytes.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -189,8 +251,11 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
     }
 
     TemporaryFile temporary;
-    if (auto error = temporary.Create(target, exists ? (old.st_mode & 07777) : 0666))
+    if (auto error = temporary.Create(target, exists ? (old.st_mode & 07777) : 0666)) {
+        if (exists && RefusesNewFiles(error))
+            return RewriteInPlace(target, bytes);
         return error;
+    }
     if (exists) {
         // Only the administrator may hand a file to another owner; anybody else's save makes the
         // file theirs, as any editor would. Ownership first: changing it may clear set-id bits

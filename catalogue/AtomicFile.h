@@ -22,6 +22,14 @@ FileContents ReadWholeFile(const std::string& path);
 // permissions for the process. An existing file that is read-only, by its permission bits or by
 // the system, is refused with "permission denied" rather than replaced behind the user's back.
 // Nothing is left behind on failure. Returns the reason of a failure, or no error.
+//
+// A folder that refuses new files (permission denied) while the file itself may be written is
+// handled by rewriting the file in place, as safely as such a medium allows: the new bytes are
+// written from the first byte that differs, flushed, and only then is the file cut to its new
+// length and flushed again. A crash before the first write leaves the old file; during the writes
+// the old bytes with a part of the new ones over them; after them, before the cut, the new bytes
+// followed by the old file's tail beyond the new length (when the new file is shorter); after the
+// cut, the new file.
 std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // The system calls a replacement makes, one pointer each: the real ones unless a test installs
@@ -35,6 +43,7 @@ struct FileReplaceCalls {
     int (*Fsync)(int fd);
     int (*Close)(int fd);
     int (*Rename)(const char* from, const char* to);
+    int (*Ftruncate)(int fd, off_t length);
 };
 
 FileReplaceCalls RealFileReplaceCalls();

@@ -85,6 +85,14 @@ std::string MovieName(std::size_t number, const CEntry& entry)
     return name;
 }
 
+std::string CodecName(std::size_t number, const Codec& codec)
+{
+    std::string name = "codec " + std::to_string(number);
+    if (!codec.Name.empty())
+        name += " (\"" + TitleForMessage(codec.Name) + "\")";
+    return name;
+}
+
 std::vector<Write> WritesInOrder(const Catalogue& catalogue)
 {
     std::vector<Write> writes;
@@ -93,6 +101,17 @@ std::vector<Write> WritesInOrder(const Catalogue& catalogue)
         {global, "Entries", std::to_string(catalogue.Entries.size()), "the number of movies", ""});
     writes.push_back({global, "Command", catalogue.Command, "the player program", ""});
     writes.push_back({global, "Params", catalogue.Params, "the player's parameter template", ""});
+    // The keys that loading reads the codec list from.
+    writes.push_back(
+        {global, "Codecs", std::to_string(catalogue.Codecs.size()), "the number of codecs", ""});
+    for (std::size_t j = 0; j < catalogue.Codecs.size(); ++j) {
+        const Codec& codec = *catalogue.Codecs[j];
+        const std::string codecName = CodecName(j + 1, codec);
+        writes.push_back(
+            {global, Numbered("Codec", static_cast<long>(j)), codec.Name, codecName, "name"});
+        writes.push_back({global, Numbered("CodecExe", static_cast<long>(j)), codec.Executable,
+                          codecName, "installer file name"});
+    }
     for (std::size_t i = 0; i < catalogue.Entries.size(); ++i) {
         const CEntry& entry = *catalogue.Entries[i];
         const std::string section = Numbered("Section", static_cast<long>(i + 1));
@@ -104,6 +123,19 @@ std::vector<Write> WritesInOrder(const Catalogue& catalogue)
             {section, "Description", EscapeDescription(entry.Description), movie, "description"});
     }
     return writes;
+}
+
+// Codec rows beyond the new list: rows that a later load would read again if the count grew, by
+// hand or by another program, are taken out.
+void RemoveStaleCodecRows(ProfileFile& file, std::size_t codecs)
+{
+    std::vector<std::string> names;
+    for (std::size_t j = codecs; j < MaxCodecs; ++j) {
+        names.push_back(Numbered("Codec", static_cast<long>(j)));
+        names.push_back(Numbered("CodecExe", static_cast<long>(j)));
+    }
+    const std::vector<std::string_view> keys(names.begin(), names.end());
+    file.Remove(Global, keys);
 }
 
 // Why a value cannot be saved so that it reads back as it is, or nothing when it can.
@@ -135,8 +167,8 @@ void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMess
     ClearList(catalogue.Codecs);
 
     // A file that cannot be read reads like a missing one: every value takes its default.
-    const FileContents contents = ReadWholeFile(path);
-    const ProfileFile file(contents.error ? std::string_view() : std::string_view(contents.bytes));
+    FileContents contents = ReadWholeFile(path);
+    const ProfileFile file(contents.error ? std::string() : std::move(contents.bytes));
 
     std::int32_t movies = ParseCount(file.Get(Global, "Entries", "0"));
     if (movies > static_cast<std::int32_t>(MaxEntries) || movies < 0) {
@@ -168,14 +200,14 @@ SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path)
 {
     const std::vector<Write> writes = WritesInOrder(catalogue);
 
-    // Keys the launcher does not write (the codecs, old movie sections, anything added by hand)
+    // Keys the launcher does not write (old movie sections, anything added by hand)
     // are kept as the file holds them now.
-    const FileContents contents = ReadWholeFile(path);
+    FileContents contents = ReadWholeFile(path);
     if (contents.error)
         return Failure("Cannot read " + path + ": " + contents.error.message());
 
     // Checked against the file: a UTF-16 file holds the text, which may take more bytes.
-    ProfileFile file(contents.bytes);
+    ProfileFile file(std::move(contents.bytes));
     for (const Write& write : writes) {
         if (auto refusal = RefusalOf(write, file))
             return Failure(*refusal);
@@ -184,10 +216,13 @@ SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path)
         if (!file.Set(write.section, write.key, write.value))
             return Failure("Cannot save " + write.owner + ". Nothing was saved.");
     }
+    RemoveStaleCodecRows(file, catalogue.Codecs.size());
 
-    const std::string bytes = file.FileBytes();
-    if (contents.exists && bytes == contents.bytes)
+    // A file that would not change is not written: a read-only disc holding the same catalogue
+    // saves without a complaint.
+    if (contents.exists && !file.IsChanged())
         return {};
+    const std::string bytes = std::move(file).FileBytes();
     if (const std::error_code error = ReplaceFileAtomically(path, bytes))
         return Failure("Cannot write " + path + ": " + error.message());
     return {};

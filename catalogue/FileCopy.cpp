@@ -2,18 +2,37 @@
 
 #include "catalogue/AtomicFile.h"
 
-#include <sys/stat.h>
+#include <filesystem>
+
+#ifdef _WIN32
+#include "catalogue/WidePath.h"
+#endif
+
+namespace {
+
+// The program's paths are bytes; the system's own form of them.
+std::filesystem::path SystemPath(const std::string& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(WidePath(path));
+#else
+    return std::filesystem::path(path);
+#endif
+}
+
+}  // namespace
 
 FileCopy CopyFileOnce(const std::vector<std::string>& places, const std::string& target)
 {
     FileCopy copy;
-    struct stat status {};
-    if (lstat(target.c_str(), &status) == 0) {
+    std::error_code error;
+    // Whatever is there, a link to nowhere included, stays: nothing is written through it.
+    if (std::filesystem::exists(std::filesystem::symlink_status(SystemPath(target), error))) {
         copy.outcome = CopyOutcome::AlreadyThere;
         return copy;
     }
     for (const std::string& place : places) {
-        if (stat(place.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        if (!std::filesystem::is_regular_file(SystemPath(place), error))
             continue;
         copy.source = place;
         const FileContents contents = ReadWholeFile(place);

@@ -46,6 +46,104 @@ std::string FormatParams(std::string_view paramTemplate, std::string_view path)
     return CutFormatted(std::move(text));
 }
 
+namespace {
+
+bool IsWordBreak(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Splits text into words the way the program starter always has: quotes toggle a quoted stretch
+// in which blanks are text; three quotes in a row stand for one quote character.
+class WordSplitter {
+public:
+    // A character of the template, which may be a quote or a blank.
+    void Character(char c)
+    {
+        if (c == '"') {
+            if (++Quotes == 3) {
+                Quotes = 0;
+                Word.push_back(c);
+                InWord = true;
+            }
+            return;
+        }
+        SettleQuotes();
+        if (!Quoted && IsWordBreak(c)) {
+            EndWord();
+        } else {
+            Word.push_back(c);
+            InWord = true;
+        }
+    }
+
+    // Bytes that are text whatever they hold: the movie's path, a percent from "%%".
+    void Text(std::string_view text, bool isPath)
+    {
+        SettleQuotes();
+        Word.append(text);
+        InWord = InWord || !text.empty() || isPath;
+    }
+
+    std::vector<std::string> Finish()
+    {
+        EndWord();
+        return std::move(Words);
+    }
+
+private:
+    void SettleQuotes()
+    {
+        if (Quotes == 1)
+            Quoted = !Quoted;
+        Quotes = 0;
+    }
+
+    void EndWord()
+    {
+        if (InWord || !Word.empty())
+            Words.push_back(std::move(Word));
+        Word.clear();
+        InWord = false;
+    }
+
+    std::vector<std::string> Words;
+    std::string Word;
+    bool InWord = false;  // a word has begun (the path's word counts even when the path is empty)
+    bool Quoted = false;
+    int Quotes = 0;
+};
+
+}  // namespace
+
+std::vector<std::string> PlayerArguments(std::string_view paramTemplate, std::string_view path)
+{
+    // The same bytes as the parameter text, and no more of them.
+    const std::size_t limit = FormatParams(paramTemplate, path).size();
+    std::size_t produced = 0;
+    WordSplitter words;
+    bool pathUsed = false;
+    for (std::size_t i = 0; i < paramTemplate.size() && produced < limit; ++i) {
+        const char c = paramTemplate[i];
+        const char next = i + 1 < paramTemplate.size() ? paramTemplate[i + 1] : '\0';
+        if (c == '%' && next == '%') {
+            words.Text("%", false);
+            ++produced;
+            ++i;
+        } else if (c == '%' && next == 's' && !pathUsed) {
+            const std::string_view shown = path.substr(0, limit - produced);
+            words.Text(shown, true);
+            produced += shown.size();
+            pathUsed = true;
+            ++i;
+        } else {
+            words.Character(c);
+            ++produced;
+        }
+    }
+    return words.Finish();
+}
+
 std::string FormatLaunchError(std::string_view command, std::string_view params)
 {
     std::string text;

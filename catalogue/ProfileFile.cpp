@@ -3,6 +3,8 @@
 #include "catalogue/DiscEncoding.h"
 #include "catalogue/Unicode.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view Utf16LeMark = "\xFF\xFE";
@@ -44,6 +46,8 @@ std::string CutValue(std::string_view value)
     return std::string(value.substr(0, ProfileFile::MaxValueLength));
 }
 
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
 bool HoldsLineBreakOrNul(std::string_view text)
 {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -65,40 +69,52 @@ std::string StoredForm(std::string_view value)
 
 }  // namespace
 
-ProfileFile::ProfileFile(std::string_view fileBytes)
+ProfileFile::ProfileFile(std::string fileBytes)
 {
-    std::string decoded;
-    if (fileBytes.substr(0, Utf16LeMark.size()) == Utf16LeMark) {
+    if (std::string_view(fileBytes).substr(0, Utf16LeMark.size()) == Utf16LeMark) {
         Utf16 = true;
-        decoded = Utf16LeToUtf8(fileBytes.substr(Utf16LeMark.size()));
-        fileBytes = decoded;
+        const std::string_view units = std::string_view(fileBytes).substr(Utf16LeMark.size());
+        if (units.size() % 2 != 0)
+            OddByte = units.substr(units.size() - 1);
+        Text = Utf16LeToText(units);
+        fileBytes.clear();
+        fileBytes.shrink_to_fit();
+    } else {
+        Text = std::move(fileBytes);
     }
-    std::size_t start = 0;
-    while (start < fileBytes.size()) {
-        const std::size_t stop = fileBytes.find_first_of("\r\n", start);
-        Line line;
-        if (stop == std::string_view::npos) {
-            line.text = fileBytes.substr(start);
-            start = fileBytes.size();
-        } else {
-            const bool crlf = fileBytes[stop] == '\r' && stop + 1 < fileBytes.size() &&
-                              fileBytes[stop + 1] == '\n';
-            line.text = fileBytes.substr(start, stop - start);
-            line.end = fileBytes.substr(stop, crlf ? 2 : 1);
-            start = stop + line.end.size();
-        }
-        Classify(line);
-        Lines.push_back(std::move(line));
+    for (std::size_t start = 0; start < Text.size();) {
+        const Line line = LineAt(start);
+        if (line.kind == LineKind::Header)
+            Headers.push_back(start);
+        start = line.next;
     }
 }
 
-void ProfileFile::Classify(Line& line)
+ProfileFile::Line ProfileFile::LineAt(std::size_t start) const
 {
+    Line line;
+    line.start = start;
+    // Blank lines come by the million in some files: the common empty one takes no more work.
+    if (start < Text.size() && IsLineEnd(Text[start])) {
+        line.kind = LineKind::Blank;
+        line.textEnd = start;
+        line.next =
+            start +
+            ((Text[start] == '\r' && start + 1 < Text.size() && Text[start + 1] == '\n') ? 2 : 1);
+        return line;
+    }
+    std::size_t stop = start;
+    while (stop < Text.size() && !IsLineEnd(Text[stop]))
+        ++stop;
+    line.textEnd = stop;
+    if (stop < Text.size())
+        stop += (Text[stop] == '\r' && stop + 1 < Text.size() && Text[stop + 1] == '\n') ? 2 : 1;
+    line.next = stop;
+
     // What follows a NUL byte on a line is not read.
-    const std::string_view content = std::string_view(line.text).substr(0, line.text.find('\0'));
+    std::string_view content(Text.data() + start, line.textEnd - start);
+    content = content.substr(0, content.find('\0'));
     const std::string_view trimmed = Trim(content);
-    line.name.clear();
-    line.value.clear();
     if (trimmed.empty()) {
         line.kind = LineKind::Blank;
     } else if (trimmed.front() == ';') {
@@ -114,45 +130,57 @@ void ProfileFile::Classify(Line& line)
     } else {
         line.kind = LineKind::Other;
     }
+    return line;
 }
 
-std::string ProfileFile::FileBytes() const
+std::string ProfileFile::FileBytes() const&
 {
-    std::string bytes;
-    for (const Line& line : Lines) {
-        bytes += line.text;
-        bytes += line.end;
-    }
     if (Utf16)
-        return std::string(Utf16LeMark) + Utf8ToUtf16Le(bytes);
-    return bytes;
+        return std::string(Utf16LeMark) + TextToUtf16Le(Text) + OddByte;
+    return Text;
+}
+
+std::string ProfileFile::FileBytes() &&
+{
+    if (Utf16)
+        return std::string(Utf16LeMark) + TextToUtf16Le(Text) + OddByte;
+    Headers.clear();
+    return std::move(Text);
 }
 
 std::size_t ProfileFile::FindSection(std::string_view name) const
 {
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-        if (Lines[i].kind == LineKind::Header && SameName(Lines[i].name, name))
-            return i;
+    for (const std::size_t start : Headers) {
+        if (SameName(LineAt(start).name, name))
+            return start;
     }
     return NoLine;
 }
 
-std::size_t ProfileFile::SectionEnd(std::size_t header) const
+std::size_t ProfileFile::SectionEnd(const Line& header) const
 {
-    std::size_t i = header + 1;
-    while (i < Lines.size() && Lines[i].kind != LineKind::Header)
-        ++i;
-    return i;
+    const auto after = std::upper_bound(Headers.begin(), Headers.end(), header.start);
+    return after == Headers.end() ? Text.size() : *after;
 }
 
-std::size_t ProfileFile::FindKey(std::size_t header, std::string_view key) const
+std::size_t ProfileFile::FindKey(const Line& header, std::string_view key) const
 {
     const std::size_t end = SectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (Lines[i].kind == LineKind::Key && SameName(Lines[i].name, key))
-            return i;
+    for (std::size_t start = header.next; start < end;) {
+        const Line line = LineAt(start);
+        if (line.kind == LineKind::Key && SameName(line.name, key))
+            return start;
+        start = line.next;
     }
     return NoLine;
+}
+
+std::string ProfileFile::ValueAsRead(std::string_view value) const
+{
+    std::string read = CutValue(value);
+    if (Utf16)
+        ReplaceUnpairedSurrogates(read);
+    return read;
 }
 
 std::string ProfileFile::Get(std::string_view section, std::string_view key,
@@ -162,8 +190,8 @@ std::string ProfileFile::Get(std::string_view section, std::string_view key,
     key = Trim(key);
     if (!section.empty() && !key.empty()) {
         if (const std::size_t header = FindSection(section); header != NoLine) {
-            if (const std::size_t line = FindKey(header, key); line != NoLine)
-                return CutValue(Lines[line].value);
+            if (const std::size_t line = FindKey(LineAt(header), key); line != NoLine)
+                return ValueAsRead(LineAt(line).value);
         }
     }
     while (!defaultValue.empty() && defaultValue.back() == ' ')
@@ -180,29 +208,48 @@ std::size_t ProfileFile::StoredLength(std::string_view value) const
 
 std::string ProfileFile::NewLineEnd() const
 {
-    for (const Line& line : Lines) {
-        if (!line.end.empty())
-            return line.end;
-    }
-    return "\r\n";
+    const std::size_t end = Text.find_first_of("\r\n");
+    if (end == std::string::npos)
+        return "\r\n";
+    return Text.compare(end, 2, "\r\n") == 0 ? "\r\n" : Text.substr(end, 1);
 }
 
-void ProfileFile::InsertLine(std::size_t position, std::string text)
+// Puts bytes in place of length bytes at position; the headers after it move along.
+void ProfileFile::Replace(std::size_t position, std::size_t length, std::string_view bytes)
+{
+    // Room for this and the edits after it, taken once: a string that doubles its room would
+    // hold up to three times the file while it moves over.
+    const std::size_t needed = Text.size() - length + bytes.size();
+    if (needed > Text.capacity())
+        Text.reserve(std::max(needed, Text.size() + Text.size() / 8 + 65536));
+    Text.replace(position, length, bytes);
+    Changed = true;
+    const std::ptrdiff_t shift =
+        static_cast<std::ptrdiff_t>(bytes.size()) - static_cast<std::ptrdiff_t>(length);
+    for (std::size_t& start : Headers) {
+        if (start >= position + length)
+            start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(start) + shift);
+    }
+}
+
+void ProfileFile::InsertLine(std::size_t position, std::string_view text)
 {
     const std::string end = NewLineEnd();
+    std::string inserted;
     // The line before may be the file's last, without a line end of its own.
-    if (position > 0 && Lines[position - 1].end.empty())
-        Lines[position - 1].end = end;
-    Line line;
-    line.text = std::move(text);
-    line.end = end;
+    if (position > 0 && position == Text.size() && !IsLineEnd(Text.back()))
+        inserted = end;
+    const std::size_t lineStart = position + inserted.size();
+    inserted += text;
     // A lone CR followed by a blank line that ends in a lone LF would read back as one CR LF:
     // the blank line, which may set comments apart from the keys above, would be gone.
-    if (end == "\r" && position < Lines.size() && Lines[position].text.empty() &&
-        Lines[position].end == "\n")
-        line.end = "\r\n";
-    Classify(line);
-    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
+    if (end == "\r" && position < Text.size() && Text[position] == '\n')
+        inserted += "\r\n";
+    else
+        inserted += end;
+    Replace(position, 0, inserted);
+    if (LineAt(lineStart).kind == LineKind::Header)
+        Headers.insert(std::upper_bound(Headers.begin(), Headers.end(), lineStart), lineStart);
 }
 
 bool ProfileFile::Set(std::string_view section, std::string_view key, std::string_view value)
@@ -222,37 +269,93 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
 
     const std::size_t header = FindSection(section);
     if (header == NoLine) {
-        InsertLine(Lines.size(), '[' + std::string(section) + ']');
-        InsertLine(Lines.size(), std::string(key) + '=' + stored);
+        InsertLine(Text.size(), '[' + std::string(section) + ']');
+        InsertLine(Text.size(), std::string(key) + '=' + stored);
         return true;
     }
-    if (const std::size_t index = FindKey(header, key); index != NoLine) {
-        Line& line = Lines[index];
-        if (line.value == text)
+    const Line headerLine = LineAt(header);
+    if (const std::size_t start = FindKey(headerLine, key); start != NoLine) {
+        const Line line = LineAt(start);
+        if (ValueAsRead(line.value) == text && line.value.size() <= MaxValueLength)
             return true;
-        line.text.resize(line.text.find('=') + 1);
-        line.text += stored;
-        Classify(line);
+        const std::size_t valueStart = Text.find('=', start) + 1;
+        Replace(valueStart, line.textEnd - valueStart, stored);
         return true;
     }
-    InsertLine(PlaceForNewKey(header), std::string(key) + '=' + stored);
+    InsertLine(PlaceForNewKey(headerLine), std::string(key) + '=' + stored);
     return true;
 }
 
-std::size_t ProfileFile::PlaceForNewKey(std::size_t header) const
+void ProfileFile::Remove(std::string_view section, std::string_view key)
 {
-    auto isBlank = [&](std::size_t i) { return Lines[i].kind == LineKind::Blank; };
-    std::size_t last = SectionEnd(header) - 1;
-    while (last > header && isBlank(last))
-        --last;
-    // Comments set apart from the keys by a blank line introduce what follows them.
-    std::size_t beforeComments = last;
-    while (beforeComments > header && Lines[beforeComments].kind == LineKind::Comment)
-        --beforeComments;
-    if (beforeComments < last && isBlank(beforeComments)) {
-        last = beforeComments;
-        while (last > header && isBlank(last))
-            --last;
+    const std::string_view keys[] = {key};
+    Remove(section, keys);
+}
+
+void ProfileFile::Remove(std::string_view section, std::span<const std::string_view> keys)
+{
+    section = Trim(section);
+    if (section.empty())
+        return;
+    const std::size_t header = FindSection(section);
+    if (header == NoLine)
+        return;
+    auto removed = [&](std::string_view name) {
+        return std::any_of(keys.begin(), keys.end(),
+                           [&](std::string_view key) { return SameName(name, Trim(key)); });
+    };
+    // One pass that moves the kept lines down over the removed ones.
+    const Line headerLine = LineAt(header);
+    const std::size_t end = SectionEnd(headerLine);
+    std::size_t kept = headerLine.next;
+    for (std::size_t start = headerLine.next; start < end;) {
+        const Line line = LineAt(start);
+        if (!(line.kind == LineKind::Key && !line.name.empty() && removed(line.name))) {
+            if (kept != start)
+                std::copy(Text.begin() + static_cast<std::ptrdiff_t>(start),
+                          Text.begin() + static_cast<std::ptrdiff_t>(line.next),
+                          Text.begin() + static_cast<std::ptrdiff_t>(kept));
+            kept += line.next - start;
+        }
+        start = line.next;
     }
-    return last + 1;
+    if (kept != end)
+        Replace(kept, end - kept, {});
+}
+
+std::size_t ProfileFile::PlaceForNewKey(const Line& header) const
+{
+    // After the last line of the section that is not blank; but comments set apart from the keys
+    // by a blank line introduce what follows them, so a new key goes before that blank line.
+    const std::size_t end = SectionEnd(header);
+    std::size_t afterLastContent = header.next;
+    std::size_t beforeCommentRun = afterLastContent;  // where the current comment run would yield
+    bool commentRunSetApart = false;
+    bool lastContentIsComment = false;
+    bool previousBlank = false;
+    bool previousComment = false;
+    for (std::size_t start = header.next; start < end;) {
+        const Line line = LineAt(start);
+        if (line.kind == LineKind::Blank) {
+            previousBlank = true;
+            previousComment = false;
+        } else {
+            if (line.kind == LineKind::Comment) {
+                if (!previousComment) {
+                    commentRunSetApart = previousBlank;
+                    beforeCommentRun = afterLastContent;
+                }
+                lastContentIsComment = true;
+            } else {
+                lastContentIsComment = false;
+            }
+            previousComment = line.kind == LineKind::Comment;
+            previousBlank = false;
+            afterLastContent = line.next;
+        }
+        start = line.next;
+    }
+    if (lastContentIsComment && commentRunSetApart)
+        return beforeCommentRun;
+    return afterLastContent;
 }

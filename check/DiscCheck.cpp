@@ -9,10 +9,8 @@
 #include "platform/JpegPicture.h"
 #include "platform/WindowsProgram.h"
 
-#include <QFile>
 #include <QSize>
 #include <QStandardPaths>
-#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -126,9 +124,22 @@ bool IsAbsolute(std::string_view path)
 
 enum class Kind { Missing, File, Folder, Other, Unreadable };
 
+std::vector<std::string> Components(const std::string& path)
+{
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('/', start);
+        components.push_back(path.substr(start, end - start));
+        if (end == std::string::npos)
+            return components;
+        start = end + 1;
+    }
+}
+
 struct Lookup {
     Kind kind = Kind::Missing;
-    QString path;        // the real path, found the way the launcher finds it
+    std::string path;    // the real path, found the way the launcher finds it
     std::string reason;  // Unreadable: why
     bool caseDiffers = false;
 };
@@ -141,7 +152,7 @@ Lookup LookUp(std::string_view discPath, bool keepFolderCase)
     Lookup found;
     found.path = ResolveDiscPath(discPath);
     struct stat status {};
-    if (stat(QFile::encodeName(found.path).constData(), &status) != 0) {
+    if (stat(found.path.c_str(), &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             found.kind = Kind::Missing;
         } else {
@@ -154,12 +165,12 @@ Lookup LookUp(std::string_view discPath, bool keepFolderCase)
                  : S_ISDIR(status.st_mode) ? Kind::Folder
                                            : Kind::Other;
 
-    QString written = DiscText(discPath);
-    written.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList asWritten = written.split(QLatin1Char('/'));
-    const QStringList asFound = found.path.split(QLatin1Char('/'));
-    for (qsizetype i = keepFolderCase ? 1 : 0; i < asWritten.size() && i < asFound.size(); ++i) {
-        if (asWritten[i] != asFound[i])
+    std::string written(discPath);
+    std::replace(written.begin(), written.end(), '\\', '/');
+    const std::vector<std::string> asWritten = Components(written);
+    const std::vector<std::string> asFound = Components(found.path);
+    for (std::size_t i = keepFolderCase ? 1 : 0; i < asWritten.size() && i < asFound.size(); ++i) {
+        if (DiscBytesToUtf8(asWritten[i]) != DiscBytesToUtf8(asFound[i]))
             found.caseDiffers = true;
     }
     return found;
@@ -203,8 +214,7 @@ bool CheckNamedFile(DiscCheck& check, const FileRole& role, const std::string& s
     }
     if (found.caseDiffers) {
         Add(check, Severity::Warning, what + "-case", subject,
-            named + " is found only by ignoring letter case, as " +
-                found.path.toUtf8().toStdString() +
+            named + " is found only by ignoring letter case, as " + Shown(found.path) +
                 ": this launcher finds it, other programs may not");
     }
     return true;
@@ -306,7 +316,7 @@ void CheckMovie(DiscCheck& check, std::size_t index, const CEntry& entry)
         Lookup found;
         if (CheckNamedFile(check, {"cover", "cover"}, subject, path, true, found)) {
             JpegPicture picture;
-            if (!picture.Load(found.path, CoverArea)) {
+            if (!picture.LoadFile(found.path, CoverArea)) {
                 const QSize announced = picture.AnnouncedSize();
                 if (!announced.isEmpty() &&
                     !JpegPicture::PlausibleSize(announced.width(), announced.height())) {
@@ -376,7 +386,7 @@ void CheckAutostart(DiscCheck& check)
             "autorun.inf is missing: the disc does not start the launcher by itself on Windows "
             "(Init writes it)");
     } else {
-        const FileContents contents = ReadWholeFile(QFile::encodeName(autorun.path).toStdString());
+        const FileContents contents = ReadWholeFile(autorun.path);
         const std::string program =
             AutorunProgram(ProfileFile(contents.bytes).Get("AutoRun", "open", ""));
         if (!SameIgnoringCase(program, WindowsProgramName)) {

@@ -5,6 +5,8 @@
 #include "platform/ShellOpen.h"
 #include "ui_about.h"
 
+#include <QKeyEvent>
+
 #ifndef LAUNCHER_HOME_PAGE_ORIGIN
 #error "the build names the home page's scheme and host in LAUNCHER_HOME_PAGE_ORIGIN"
 #endif
@@ -43,7 +45,17 @@ TForm4::~TForm4() = default;
 void TForm4::Label2Click()
 {
     // A browser that is missing or fails is not the about box's business: nothing is reported.
-    ShellOpen(HomePageAddress, "");
+    ShellOpen(HomePageAddress);
+}
+
+void TForm4::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        reject();
+        return;
+    }
+    ModalForm::keyPressEvent(event);
 }
 
 void TForm4::Label2MouseEnter() { SetTextColour(ui->Label2, clSkyBlue); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QWidget;
 namespace Ui {
 class TForm4;
@@ -19,6 +20,10 @@ public:
     void Label2Click();       // opens the home page
     void Label2MouseEnter();  // the link lights up under the pointer
     void Label2MouseLeave();
+
+protected:
+    // Escape closes the box: it has no button, and it must be closable without a mouse.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TForm4> ui;

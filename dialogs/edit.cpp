@@ -44,6 +44,14 @@ void TForm2::FillFromEntry(CEntry& entry)
     EditedEntry = &entry;
 }
 
+// Every showing starts in "Movie Title": the author opened the editor to type, and a button
+// focused from the last showing would take the first blank as a click.
+void TForm2::showEvent(QShowEvent* event)
+{
+    ModalForm::showEvent(event);
+    ui->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm2::Button1Click()
 {
     if (EditedEntry) {
@@ -67,14 +75,21 @@ std::string TForm2::DescriptionBytes() const
 
 void TForm2::Button2Click() { reject(); }
 
-void TForm2::Button3Click() { PickFileName(ui->Edit2, PictureTitle, PictureFilter, OpenDialog1); }
+void TForm2::Button3Click()
+{
+    PickFileName(ui->Edit2, PictureTitle, PictureFilter, OpenDialog1, "images");
+}
 
-void TForm2::Button4Click() { PickFileName(ui->Edit3, QString(), VideoFilter, OpenDialog2); }
+void TForm2::Button4Click()
+{
+    PickFileName(ui->Edit3, QString(), VideoFilter, OpenDialog2, "movies");
+}
 
 void TForm2::PickFileName(QLineEdit* receiver, const QString& title, const QString& filter,
-                          OpenFileDialogState& dialog)
+                          OpenFileDialogState& dialog, const char* discFolder)
 {
-    if (const std::optional<QString> path = PickOpenFile(this, title, filter, dialog))
+    if (const std::optional<QString> path =
+            PickOpenFile(this, title, filter, dialog, DiscFolderToStartIn(StartDir, discFolder)))
         receiver->setText(NameAfterLastSeparator(*path));
     // The file dialog may have moved the current folder; loading, saving and the preview
     // work relative to the disc folder.

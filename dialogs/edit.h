@@ -11,6 +11,7 @@
 
 struct CEntry;
 class QLineEdit;
+class QShowEvent;
 class QWidget;
 namespace Ui {
 class TForm2;
@@ -31,9 +32,13 @@ public:
     void Button3Click();  // pick the cover picture
     void Button4Click();  // pick the video
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The picker opens in the disc's folder discFolder the first time.
     void PickFileName(QLineEdit* receiver, const QString& title, const QString& filter,
-                      OpenFileDialogState& dialog);
+                      OpenFileDialogState& dialog, const char* discFolder);
     std::string DescriptionBytes() const;
 
     std::unique_ptr<Ui::TForm2> ui;

@@ -122,8 +122,8 @@ void TForm3::BrowseCodec(unsigned row)
     QLineEdit* receiver = CodecExeEdit(row);
     if (!receiver)
         return;
-    if (const std::optional<QString> path =
-            PickOpenFile(this, CodecTitle, CodecFilter, OpenDialog1))
+    if (const std::optional<QString> path = PickOpenFile(this, CodecTitle, CodecFilter, OpenDialog1,
+                                                         DiscFolderToStartIn(StartDir, "codecs")))
         receiver->setText(NameAfterLastSeparator(*path));
     // The file dialog may have moved the current folder; the disc folder is where the
     // catalogue is saved and the codecs are started from.

@@ -10,5 +10,6 @@ std::string CurrentFolder();
 // folder then stays what it was.
 void MakeCurrent(const std::string& dir);
 
-// Creates a folder relative to the current folder; an existing folder or a failure is ignored.
+// Creates a folder relative to the current folder; an existing folder or a failure is ignored. A
+// folder of the same name in another letter case is the same folder on a disc: none is made.
 void MakeFolder(const std::string& name);

@@ -1,60 +1,83 @@
 #include "platform/DiscPath.h"
 
+#include "catalogue/DiscEncoding.h"
 #include "platform/DiscText.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStringList>
+#include <QString>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
-// The entry of folder whose name equals component without regard to letter case, if any.
-QString FindIgnoringCase(const QString& folder, const QString& component)
+bool Exists(const std::string& path)
 {
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        if (name.compare(component, Qt::CaseInsensitive) == 0)
-            return name;
-    }
-    return {};
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
 }
 
-QString Join(const QString& folder, const QString& name)
+std::string Join(const std::string& folder, std::string_view name)
 {
-    if (folder.isEmpty())
-        return name;
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+    return path;
 }
 
 }  // namespace
 
-QString ResolveDiscPath(std::string_view discPath)
+std::string FindEntryIgnoringCase(const std::string& folder, std::string_view name)
 {
-    QString text = DiscText(discPath);
-    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (Exists(Join(folder, name)))
+        return std::string(name);
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return {};
+    const QString wanted = DiscText(name);
+    std::string found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view entryName(entry->d_name);
+        if (entryName == "." || entryName == "..")
+            continue;
+        if (DiscText(entryName).compare(wanted, Qt::CaseInsensitive) == 0) {
+            found = entryName;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
 
-    QString resolved = text.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
-    const QStringList components = text.split(QLatin1Char('/'));
-    for (qsizetype i = 0; i < components.size(); ++i) {
-        const QString& component = components[i];
-        if (component.isEmpty()) {
+std::string ResolveDiscPath(std::string_view discPath)
+{
+    std::string resolved = !discPath.empty() && (discPath[0] == '/' || discPath[0] == '\\')
+                               ? std::string("/")
+                               : std::string();
+    std::size_t start = 0;
+    while (start <= discPath.size()) {
+        const std::size_t stop = discPath.find_first_of("\\/", start);
+        const std::string_view component = discPath.substr(
+            start, stop == std::string_view::npos ? std::string_view::npos : stop - start);
+        const bool last = stop == std::string_view::npos;
+        start = last ? discPath.size() + 1 : stop + 1;
+        if (component.empty()) {
             // Keep a trailing separator: "images\" with no name names the folder itself.
-            if (i == components.size() - 1 && i > 0)
-                resolved = Join(resolved, QString());
+            if (last && !resolved.empty() && resolved.back() != '/')
+                resolved.push_back('/');
             continue;
         }
-        QString candidate = Join(resolved, component);
-        if (component != QLatin1String(".") && component != QLatin1String("..") &&
-            !QFileInfo::exists(candidate)) {
-            const QString match = FindIgnoringCase(resolved, component);
-            if (!match.isEmpty())
-                candidate = Join(resolved, match);
+        std::string name(component);
+        if (component != "." && component != ".." && !Exists(Join(resolved, component))) {
+            const std::string text = DiscBytesToUtf8(component);
+            if (text != component && Exists(Join(resolved, text))) {
+                name = text;
+            } else if (std::string match = FindEntryIgnoringCase(resolved, component);
+                       !match.empty()) {
+                name = std::move(match);
+            }
         }
-        resolved = candidate;
+        resolved = Join(resolved, name);
     }
     return resolved;
 }

@@ -1,7 +1,12 @@
 #include "platform/FileDialog.h"
 
+#include "platform/DiscPath.h"
+
+#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -11,10 +16,9 @@ FileDialogResponder& Responder()
     return responder;
 }
 
-// "JPEG-Files|*.jpg;*.jpeg|All Files (*.*)|*.*" as Qt name filters. The shown text keeps its
-// own wording (the dialog hides the pattern part); "*.*" means every file, also files without
-// an extension.
-QStringList NameFilters(const QString& filter)
+}  // namespace
+
+QStringList FileDialogNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList nameFilters;
@@ -30,15 +34,26 @@ QStringList NameFilters(const QString& filter)
     return nameFilters;
 }
 
-}  // namespace
+QString DiscFolderToStartIn(const std::string& discRoot, std::string_view name)
+{
+    const std::string found = FindEntryIgnoringCase(discRoot, name);
+    if (!found.empty()) {
+        const std::string folder = discRoot + "/" + found;
+        struct stat status {};
+        if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            return QFile::decodeName(QByteArray::fromStdString(folder));
+    }
+    return QFile::decodeName(QByteArray::fromStdString(discRoot));
+}
 
 void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }
 
 std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const QString& filter,
-                                    OpenFileDialogState& state)
+                                    OpenFileDialogState& state, const QString& startFolder)
 {
     if (Responder()) {
-        std::optional<QString> chosen = Responder()({owner, title, filter});
+        std::optional<QString> chosen =
+            Responder()({owner, title, filter, startFolder, state.lastFile});
         if (chosen)
             state.lastFile = *chosen;
         return chosen;
@@ -48,13 +63,15 @@ std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const 
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const QStringList nameFilters = NameFilters(filter);
+    const QStringList nameFilters = FileDialogNameFilters(filter);
     dialog.setNameFilters(nameFilters);
     dialog.selectNameFilter(state.lastFilter.isEmpty() && !nameFilters.isEmpty()
                                 ? nameFilters.first()
                                 : state.lastFilter);
     if (!state.lastFile.isEmpty())
         dialog.selectFile(state.lastFile);
+    else
+        dialog.setDirectory(startFolder);
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

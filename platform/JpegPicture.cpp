@@ -1,6 +1,7 @@
 #include "platform/JpegPicture.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
+
 #include <QPainter>
 #include <QRect>
 
@@ -9,17 +10,29 @@
 #include <cstddef>
 #include <cstdio>
 
-#include <fcntl.h>
 #include <jerror.h>  // after <cstdio>: it uses FILE without including it
 #include <jpeglib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // A progressive file may carry any number of scans, and each one walks the whole picture again:
 // a few hundred empty scans make a tiny file that takes minutes. Real encoders write about ten.
 constexpr int MaxScans = 500;
+
+// What a cover may cost, so that any cover shows within a moment and a modest amount of memory
+// (see bench/cover_limits.cpp for the worst pictures these allow):
+// - a picture in several scans (progressive, or one component after the other) is held whole as
+//   DCT coefficients, 128 bytes per 8x8 block, until its last scan: at most this much;
+constexpr qint64 MaxBufferedBytes = 64LL << 20;
+//   (progressive pictures up to 22 million pixels in 4:2:0, 11 million in 4:4:4, 8.4 million in
+//   four inks);
+// - every scan decodes each block of the components it carries: at most this many blocks in all,
+//   over all scans (a single-scan picture of 100 million pixels takes 2.3 million blocks in
+//   4:2:0 and 4.7 million in 4:4:4; a progressive one of many scans ends at fewer pixels);
+constexpr qint64 MaxBlockVisits = 5'000'000;
+// - pictures in four inks take about twice as long per block (and a conversion to RGB): at most
+//   this many pixels.
+constexpr qint64 MaxInkPixels = 50'000'000;
 
 // Rows handed to libjpeg per call: enough for one row group of a 4:2:0 picture at full scale.
 constexpr int RowsPerRead = 16;
@@ -35,6 +48,8 @@ struct Decoder {
     jpeg_error_mgr errors;
     jpeg_progress_mgr progress;
     std::jmp_buf escape;
+    int scansCounted;    // the scans whose blocks are in blockVisits
+    qint64 blockVisits;  // blocks decoded so far, counted per scan
 };
 
 Decoder& DecoderOf(j_common_ptr cinfo)
@@ -57,11 +72,50 @@ void OnMessage(j_common_ptr cinfo, int level)
     }
 }
 
+qint64 BlocksOf(const jpeg_component_info& component)
+{
+    return qint64(component.width_in_blocks) * component.height_in_blocks;
+}
+
+// Each scan adds the blocks of the components it carries, when it starts.
+void CountScan(Decoder& d)
+{
+    const jpeg_decompress_struct& cinfo = d.cinfo;
+    if (cinfo.input_scan_number <= d.scansCounted) {
+        return;
+    }
+    d.scansCounted = cinfo.input_scan_number;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+        d.blockVisits += BlocksOf(*cinfo.cur_comp_info[i]);
+    }
+}
+
 void OnProgress(j_common_ptr cinfo)
 {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxScans) {
+    Decoder& d = DecoderOf(cinfo);
+    CountScan(d);
+    if (d.cinfo.input_scan_number > MaxScans || d.blockVisits > MaxBlockVisits) {
         Escape(cinfo);
     }
+}
+
+// Whether the picture, as its header and first scan announce it, stays within what a cover may
+// cost: decoding its first scan, and holding it whole when it comes in several.
+bool AffordableCover(const jpeg_decompress_struct& cinfo)
+{
+    qint64 blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        blocks += BlocksOf(cinfo.comp_info[c]);
+    }
+    const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    if (inks && qint64(cinfo.image_width) * cinfo.image_height > MaxInkPixels) {
+        return false;
+    }
+    const bool severalScans = cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components;
+    if (severalScans && blocks * DCTSIZE2 * qint64(sizeof(JCOEF)) > MaxBufferedBytes) {
+        return false;
+    }
+    return blocks <= MaxBlockVisits;
 }
 
 // Smallest of the scales 1/8, 2/8, 4/8 and 8/8 whose output still covers atLeast; full size
@@ -122,14 +176,20 @@ void DecodeInto(Decoder& d, const Source& source, QSize atLeast, QImage& image, 
     jpeg_read_header(&cinfo, TRUE);
 
     announced = QSize(int(cinfo.image_width), int(cinfo.image_height));
-    if (!JpegPicture::PlausibleSize(announced.width(), announced.height())) {
+    if (!JpegPicture::PlausibleSize(announced.width(), announced.height()) ||
+        !AffordableCover(cinfo)) {
         Escape(reinterpret_cast<j_common_ptr>(&cinfo));
     }
+    CountScan(d);
 
     const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = inks ? JCS_CMYK : Rgb32Order;
     if (!atLeast.isEmpty()) {
         ChooseScale(cinfo, atLeast);
+        // A cover is shrunk or stretched with smoothing into its area afterwards, which hides
+        // what the quicker transform and chroma upsampling give away.
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
     }
     jpeg_start_decompress(&cinfo);
 
@@ -172,28 +232,6 @@ bool DecodeGuarded(Decoder& d, const Source& source, QSize atLeast, QImage& imag
     return true;
 }
 
-// Opens path only if it is a regular file. O_NONBLOCK keeps open() from waiting for a writer when
-// the path is a FIFO; folders, FIFOs and devices are then refused by the check, and a symlink loop
-// fails in open() itself. For a regular file O_NONBLOCK changes nothing.
-FILE* OpenRegularFile(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        ::close(fd);
-    }
-    return file;
-}
-
 }  // namespace
 
 bool JpegPicture::PlausibleSize(int width, int height)
@@ -203,6 +241,11 @@ bool JpegPicture::PlausibleSize(int width, int height)
 }
 
 bool JpegPicture::Load(const QString& path, QSize atLeast)
+{
+    return LoadFile(NativePath(path), atLeast);
+}
+
+bool JpegPicture::LoadFile(const std::string& path, QSize atLeast)
 {
     Decoded = QImage();
     Announced = QSize();

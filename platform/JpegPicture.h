@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <string>
+
 class QPainter;
 class QRect;
 
@@ -18,6 +20,8 @@ public:
     // any failure: missing or unreadable file, not a regular file, not a JPEG, truncated or damaged
     // data, implausible dimensions. Never throws; a failed load leaves a null Image().
     bool Load(const QString& path, QSize atLeast = {});
+    // The same for a path given as the bytes the system names the file with.
+    bool LoadFile(const std::string& nativePath, QSize atLeast = {});
 
     // The same for a whole JPEG file already in memory (a picture stored in the program), at full size.
     bool LoadFromBytes(const QByteArray& bytes);

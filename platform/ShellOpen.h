@@ -5,14 +5,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Results are compared with this value by the callers: above it means started.
 inline constexpr int ShellOpenStartedAbove = 32;
 
 struct ShellOpenCall {
-    std::string file;    // as the caller gave it: a program name, a disc path or a web address
-    std::string params;  // the parameter text, split into arguments like a shell splits words
-    QString folder;      // the folder the program starts in: the current folder
+    std::string file;  // as the caller gave it: a program, a disc path, an address
+    std::vector<std::string> arguments;  // each exactly as the program is to get it
+    QString folder;                      // the folder the program starts in: the current folder
 };
 
 // file is one of:
@@ -20,10 +21,22 @@ struct ShellOpenCall {
 //  - a name without folder: a program looked up on PATH;
 //  - a path with backslashes or slashes: resolved against the current folder by the disc-path
 //    rules; an executable file is started, any other file goes to the desktop's default handler.
-// The parameter text is split into arguments (quotes group words); no shell ever runs, nothing
-// is expanded. Returns a value above ShellOpenStartedAbove when the program was started, and one
-// of ShellOpenStartedAbove or below when it was not (missing, not runnable, refused).
-int ShellOpen(const std::string& file, const std::string& params);
+// The program gets the arguments as they are, each one as one argument: no shell ever runs,
+// nothing is split, quoted or expanded. File names and the current folder go to the system as
+// the bytes they are. Returns a value above ShellOpenStartedAbove when the program was started,
+// and one of ShellOpenStartedAbove or below when it was not (missing, not runnable, refused).
+int ShellOpen(const std::string& file, const std::vector<std::string>& arguments = {});
+
+// The way ShellOpen takes for file, found as ShellOpen finds it now (the current folder, PATH,
+// what the file is).
+enum class ShellOpenWay { NotFound, StartProgram, OpenWithDesktop };
+struct ShellOpenRoute {
+    ShellOpenWay way = ShellOpenWay::NotFound;
+    // StartProgram: the program's path. OpenWithDesktop: the address the desktop gets, a web
+    // address as written or a document's file:// address (its bytes percent-encoded).
+    std::string target;
+};
+ShellOpenRoute RouteShellOpen(const std::string& file);
 
 // Tests record and answer calls instead of starting anything; an empty recorder restores the real thing.
 using ShellOpenRecorder = std::function<int(const ShellOpenCall&)>;

@@ -1,7 +1,8 @@
 #include "platform/WindowsProgram.h"
 
+#include "platform/RegularFile.h"
+
 #include <QCoreApplication>
-#include <QFile>
 
 namespace {
 
@@ -17,10 +18,12 @@ std::vector<std::string> WindowsProgramPlaces()
 {
     if (Responder())
         return Responder()();
-    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                           QLatin1String(WindowsProgramName);
-    return {QFile::encodeName(beside).toStdString(),
-            std::string(LAUNCHER_WINDOWS_PROGRAM_DIR "/") + WindowsProgramName};
+    const QString programs = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString name = QLatin1String(WindowsProgramName);
+    // The package's folder is found from where the running program lies, so it holds wherever
+    // the package is installed.
+    return {NativePath(programs + name),
+            NativePath(programs + QStringLiteral(LAUNCHER_WINDOWS_DIR_FROM_BINDIR "/") + name)};
 }
 
 void SetWindowsProgramPlacesResponder(std::function<std::vector<std::string>()> responder)

@@ -7,6 +7,8 @@ background.jpg  625 x 720: a black film strip, perforations down both edges and 
                 launcher's name printed up the left edge like film edge lettering.
 header.jpg      530 x 53: the launcher's title in large lettering, a small version mark
                 at the right.
+launcher.ico    the Windows program's icon, 16 to 256 pixels: a silver disc with an
+                amber play mark on its label, so the drive shows it when the disc is in.
 
 Each also as NAME.pixels: the same pixels as the JPEG decodes to, stored so that the program
 shows them at start-up without decoding a JPEG (see write_pixels).
@@ -14,12 +16,14 @@ shows them at start-up without decoding a JPEG (see write_pixels).
 Needs Debian's python3-pil and the fonts of fonts-liberation. The output is the same,
 byte for byte, on every run: no randomness, no time stamps, FreeType's basic layout
 instead of whatever shaping library happens to be installed.
+
+icons/disc-N.png  the desktop's icon of the installed program, N by N pixels for each
+                  of DESKTOP_ICON_SIZES: the disc icon of the Windows program.
 """
 
 import os
 import struct
 import sys
-import zlib
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -153,27 +157,142 @@ def make_header():
     return picture
 
 
+ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+ICON_DRAW_SIZE = 1024                # drawn large, then scaled down for each size
+
+
+def make_icon(size):
+    """The disc icon at one size: drawn at ICON_DRAW_SIZE and scaled down smoothly."""
+    s = ICON_DRAW_SIZE
+    picture = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(picture)
+    centre = s / 2
+
+    def circle(radius, **style):
+        draw.ellipse((centre - radius, centre - radius, centre + radius, centre + radius), **style)
+
+    # The disc: a dark rim, then silver rings that darken towards the hub, like a pressed disc.
+    circle(s * 0.49, fill=(60, 60, 64, 255))
+    rings = 24
+    for i in range(rings):
+        t = i / (rings - 1)
+        shade = round(222 - 62 * t)
+        circle(s * (0.475 - 0.26 * t), fill=(shade, shade, shade + 6, 255))
+    # The label: black, like the film strip of the window's background.
+    circle(s * 0.30, fill=(16, 16, 16, 255))
+    # The hub and its hole.
+    circle(s * 0.105, fill=(188, 188, 194, 255))
+    circle(s * 0.055, fill=(0, 0, 0, 0))
+    # The play mark on the label, right of the hub, in the title's old gold.
+    left, right = centre + s * 0.13, centre + s * 0.27
+    half = (right - left) * 0.62
+    draw.polygon([(left, centre - half), (right, centre), (left, centre + half)],
+                 fill=TITLE_BOTTOM + (255,))
+    return picture.resize((size, size), Image.Resampling.LANCZOS)
+
+
+def save_icon(path):
+    images = [make_icon(size) for size in ICON_SIZES]
+    images[-1].save(path, "ICO", sizes=[(s, s) for s in ICON_SIZES], append_images=images[:-1])
+
+
 def write_pixels(picture, path):
-    """The picture as the program stores it, ready to show without decoding a JPEG: zlib-compressed
-    (in the framing of Qt's qCompress: the length first, big-endian) width and height as 16-bit
-    little-endian numbers, then the rows of pixels as 32-bit words 0xffRRGGBB, little-endian."""
+    """The picture as the program stores it, ready to show without decoding a JPEG: width and
+    height as 16-bit little-endian numbers and the picture's commonest pixel (which the program
+    fills the whole picture with first), then the pixels row after row as runs. A run starts
+    with a 16-bit little-endian count n: with its top bit set, the one pixel that follows stands
+    (n & 0x7fff) times; otherwise n pixels follow. A pixel is a 32-bit word 0xffRRGGBB,
+    little-endian. The pictures are mostly long runs of one colour, which the program fills at
+    the speed of memory."""
     rgb = picture.convert("RGB")
     width, height = rgb.size
-    pixels = bytearray(struct.pack("<HH", width, height))
-    for r, g, b in rgb.getdata():
-        pixels += bytes((b, g, r, 255))
-    with open(path, "wb") as out:
-        out.write(struct.pack(">I", len(pixels)) + zlib.compress(bytes(pixels), 9))
+    pixels = [bytes((b, g, r, 255)) for r, g, b in rgb.getdata()]
+    commonest = max(sorted(set(pixels)), key=pixels.count)
+    out = bytearray(struct.pack("<HH", width, height) + commonest)
+    literals = []
+
+    def flush_literals():
+        while literals:
+            part = literals[:0x7FFF]
+            del literals[:0x7FFF]
+            out.extend(struct.pack("<H", len(part)) + b"".join(part))
+
+    i = 0
+    while i < len(pixels):
+        j = i
+        while j < len(pixels) and j - i < 0x7FFF and pixels[j] == pixels[i]:
+            j += 1
+        if j - i >= 3:
+            flush_literals()
+            out.extend(struct.pack("<H", 0x8000 | (j - i)) + pixels[i])
+            i = j
+        else:
+            literals.append(pixels[i])
+            i += 1
+    flush_literals()
+    with open(path, "wb") as file:
+        file.write(bytes(out))
+
+
+ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+ICON_DRAW_SIZE = 1024                # drawn large, then scaled down for each size
+
+
+def make_icon(size):
+    """The disc icon at one size: drawn at ICON_DRAW_SIZE and scaled down smoothly."""
+    s = ICON_DRAW_SIZE
+    picture = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(picture)
+    centre = s / 2
+
+    def circle(radius, **style):
+        draw.ellipse((centre - radius, centre - radius, centre + radius, centre + radius), **style)
+
+    # The disc: a dark rim, then silver rings that darken towards the hub, like a pressed disc.
+    circle(s * 0.49, fill=(60, 60, 64, 255))
+    rings = 24
+    for i in range(rings):
+        t = i / (rings - 1)
+        shade = round(222 - 62 * t)
+        circle(s * (0.475 - 0.26 * t), fill=(shade, shade, shade + 6, 255))
+    # The label: black, like the film strip of the window's background.
+    circle(s * 0.30, fill=(16, 16, 16, 255))
+    # The hub and its hole.
+    circle(s * 0.105, fill=(188, 188, 194, 255))
+    circle(s * 0.055, fill=(0, 0, 0, 0))
+    # The play mark on the label, right of the hub, in the title's old gold.
+    left, right = centre + s * 0.13, centre + s * 0.27
+    half = (right - left) * 0.62
+    draw.polygon([(left, centre - half), (right, centre), (left, centre + half)],
+                 fill=TITLE_BOTTOM + (255,))
+    return picture.resize((size, size), Image.Resampling.LANCZOS)
+
+
+def save_icon(path):
+    images = [make_icon(size) for size in ICON_SIZES]
+    images[-1].save(path, "ICO", sizes=[(s, s) for s in ICON_SIZES], append_images=images[:-1])
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
     os.makedirs(out, exist_ok=True)
+    save_desktop_icons(os.path.join(out, "icons"))
     for name, picture in (("background", make_background()), ("header", make_header())):
         jpeg = os.path.join(out, name + ".jpg")
         picture.save(jpeg, "JPEG", **JPEG_OPTIONS)
         write_pixels(Image.open(jpeg), os.path.join(out, name + ".pixels"))
+    save_icon(os.path.join(out, "launcher.ico"))
+
+
+# The sizes an icon theme looks for first; the desktop scales the nearest one for the rest.
+DESKTOP_ICON_SIZES = [16, 24, 32, 48, 64, 128, 256, 512]
+
+
+def save_desktop_icons(folder):
+    os.makedirs(folder, exist_ok=True)
+    for size in DESKTOP_ICON_SIZES:
+        make_icon(size).save(os.path.join(folder, f"disc-{size}.png"), "PNG")
 
 
 if __name__ == "__main__":

@@ -45,8 +45,6 @@ void CheckFieldLengths(const Catalogue& catalogue)
     }
 }
 
-bool StartsWithUtf16Mark(std::string_view bytes) { return bytes.substr(0, 2) == "\xFF\xFE"; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -77,18 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadCatalogue(second, path, nullptr);
     FUZZ_REQUIRE(SameModel(first, second));
 
-    // Unchanged, the reader's file writes back as it was read. A UTF-16 file is decoded once
-    // (an unpaired surrogate cannot survive that); after that its bytes are stable too.
-    const ProfileFile file(bytes);
-    const std::string written = file.FileBytes();
-    if (!StartsWithUtf16Mark(bytes)) {
-        FUZZ_REQUIRE(written == bytes);
-    } else {
-        FUZZ_REQUIRE(StartsWithUtf16Mark(written));
-        FUZZ_REQUIRE(ProfileFile(written).FileBytes() == written);
-        Catalogue rewritten;
-        LoadCatalogue(rewritten, FuzzFolder::Instance().Write("rewritten.ini", written), nullptr);
-        FUZZ_REQUIRE(SameModel(first, rewritten));
-    }
+    // Unchanged, the reader's file writes back as it was read, a UTF-16 one too.
+    const ProfileFile file{std::string(bytes)};
+    FUZZ_REQUIRE(file.FileBytes() == bytes);
+    FUZZ_REQUIRE(!file.IsChanged());
     return 0;
 }

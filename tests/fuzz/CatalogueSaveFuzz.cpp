@@ -14,6 +14,7 @@
 #include "catalogue/Unicode.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -53,7 +54,7 @@ std::vector<Line> SplitLines(std::string_view bytes)
 std::string TextOf(std::string_view bytes)
 {
     if (bytes.substr(0, Utf16Mark.size()) == Utf16Mark)
-        return Utf16LeToUtf8(bytes.substr(Utf16Mark.size()));
+        return Utf16LeToText(bytes.substr(Utf16Mark.size()));
     return std::string(bytes);
 }
 
@@ -62,6 +63,24 @@ std::string_view KeyPart(std::string_view text)
 {
     const std::size_t equals = text.find('=');
     return equals == std::string_view::npos ? std::string_view() : text.substr(0, equals + 1);
+}
+
+// A line of a key "Codec<digit>" or "CodecExe<digit>", in any letter case.
+bool IsCodecRow(std::string_view text)
+{
+    std::string key(KeyPart(text));
+    if (key.empty())
+        return false;
+    key.pop_back();
+    while (!key.empty() && (key.front() == ' ' || key.front() == '\t'))
+        key.erase(0, 1);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
+        key.pop_back();
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key.size() >= 6 && std::isdigit(static_cast<unsigned char>(key.back())) &&
+           (key.substr(0, key.size() - 1) == "codec" ||
+            key.substr(0, key.size() - 1) == "codecexe");
 }
 
 // Walks the old lines and the new ones side by side. A new line that is not the old one is
@@ -74,7 +93,15 @@ void CheckUntouchedLines(std::string_view before, std::string_view after, std::s
     std::size_t i = 0;
     std::size_t replaced = 0;
     std::size_t inserted = 0;
+    std::size_t removed = 0;
     for (std::size_t j = 0; j < now.size(); ++j) {
+        // Codec rows beyond the saved list are taken out.
+        while (i < old.size() && IsCodecRow(old[i].text) &&
+               !(old[i].text == now[j].text && old[i].end == now[j].end) &&
+               KeyPart(old[i].text) != KeyPart(now[j].text)) {
+            ++i;
+            ++removed;
+        }
         if (i < old.size()) {
             const bool lastWithoutEnd = i + 1 == old.size() && old[i].end.empty();
             const bool sameEnd = old[i].end == now[j].end || lastWithoutEnd;
@@ -92,7 +119,11 @@ void CheckUntouchedLines(std::string_view before, std::string_view after, std::s
         }
         ++inserted;
     }
-    FUZZ_REQUIRE(i == old.size());  // every old line was found, in order
+    while (i < old.size() && IsCodecRow(old[i].text)) {
+        ++i;
+        ++removed;
+    }
+    FUZZ_REQUIRE(i == old.size());  // every old line was found, in order, or was a codec row
     FUZZ_REQUIRE(replaced <= writes);
     FUZZ_REQUIRE(inserted <= 2 * writes);  // a key line, or a section header and its first key
 }
@@ -114,6 +145,8 @@ bool Storable(const std::string& value, bool utf16)
 bool ModelStorable(const Catalogue& model, bool utf16)
 {
     bool storable = Storable(model.Command, utf16) && Storable(model.Params, utf16);
+    for (const auto& codec : model.Codecs)
+        storable = storable && Storable(codec->Name, utf16) && Storable(codec->Executable, utf16);
     for (const auto& entry : model.Entries) {
         storable = storable && Storable(entry->Title, utf16) && Storable(entry->Picture, utf16) &&
                    Storable(entry->Video, utf16) &&
@@ -126,7 +159,26 @@ void Edit(Catalogue& model, FuzzedDataProvider& in)
 {
     const int edits = in.ConsumeIntegralInRange(0, 16);
     for (int n = 0; n < edits && in.remaining_bytes() > 0; ++n) {
-        const int kind = in.ConsumeIntegralInRange(0, 7);
+        const int kind = in.ConsumeIntegralInRange(0, 10);
+        if (kind == 8) {
+            if (model.Codecs.size() < MaxCodecs)
+                AppendCodec(model.Codecs);
+            continue;
+        }
+        if (kind == 9) {
+            if (!model.Codecs.empty())
+                model.Codecs.pop_back();
+            continue;
+        }
+        if (kind == 10) {
+            if (!model.Codecs.empty()) {
+                Codec& codec = *model.Codecs[in.ConsumeIntegralInRange<std::size_t>(
+                    0, model.Codecs.size() - 1)];
+                (in.ConsumeBool() ? codec.Name : codec.Executable) =
+                    in.ConsumeRandomLengthString(1 << 14);
+            }
+            continue;
+        }
         if (kind == 6) {
             if (model.Entries.size() < MaxEntries)
                 AppendEntry(model.Entries);
@@ -177,10 +229,13 @@ void CheckReloaded(const Catalogue& saved, const Catalogue& loadedBefore, const 
     }
     FUZZ_REQUIRE(reloaded.Command == ReadBack(saved.Command, utf16));
     FUZZ_REQUIRE(reloaded.Params == ReadBack(saved.Params, utf16));
-    // Saving does not write the codecs: they read as before.
-    FUZZ_REQUIRE(reloaded.Codecs.size() == loadedBefore.Codecs.size());
-    for (std::size_t i = 0; i < reloaded.Codecs.size(); ++i)
-        FUZZ_REQUIRE(*reloaded.Codecs[i] == *loadedBefore.Codecs[i]);
+    FUZZ_REQUIRE(reloaded.Codecs.size() == saved.Codecs.size());
+    for (std::size_t i = 0; i < reloaded.Codecs.size(); ++i) {
+        FUZZ_REQUIRE(reloaded.Codecs[i]->Name == ReadBack(saved.Codecs[i]->Name, utf16));
+        FUZZ_REQUIRE(reloaded.Codecs[i]->Executable ==
+                     ReadBack(saved.Codecs[i]->Executable, utf16));
+    }
+    (void)loadedBefore;
 }
 
 }  // namespace
@@ -211,7 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_REQUIRE(saved.reason.empty());
 
-    CheckUntouchedLines(original, after.bytes, 3 + 4 * model.Entries.size());
+    CheckUntouchedLines(original, after.bytes,
+                        4 + 2 * model.Codecs.size() + 4 * model.Entries.size());
     FUZZ_REQUIRE(utf16 == (after.bytes.substr(0, Utf16Mark.size()) == Utf16Mark));
 
     Catalogue reloaded;

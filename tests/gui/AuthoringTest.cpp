@@ -146,6 +146,18 @@ TEST_F(Authoring, InitWithoutAWindowsProgramDoesTheRest)
     EXPECT_EQ(boxes[0].caption, "Success");
 }
 
+// Folders that are there in another letter case are the disc's folders: no second set is made.
+TEST_F(Authoring, InitTakesFoldersInAnyLetterCaseAsThere)
+{
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    for (const char* name : {"images", "MOVIES", "coDecs"})
+        ASSERT_TRUE(QDir(disc()).mkdir(name));
+    form.InitClick();
+    EXPECT_EQ(QDir(disc()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"MOVIES", "coDecs", "images"}));
+    EXPECT_EQ(boxes.back().text, "Init done");
+}
+
 TEST_F(Authoring, InitSaysWhenTheAutorunFileCannotBeWritten)
 {
     TForm1& form = Start(CatalogueText({"One"}), true);

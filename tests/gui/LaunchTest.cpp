@@ -3,9 +3,17 @@
 #include "tests/support/QtPaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,7 +22,7 @@ using Launch = LauncherTest;
 struct TemplateCase {
     std::string params;
     std::string video;
-    std::string expected;  // what the player gets
+    std::vector<std::string> expected;  // the arguments the player gets
 };
 
 class LaunchTemplates : public LauncherTest, public ::testing::WithParamInterface<TemplateCase> {};
@@ -28,18 +36,24 @@ TEST_P(LaunchTemplates, TheMoviePathTakesThePlaceOfPercentS)
     form.RunItem(0);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].file, "player");
-    EXPECT_EQ(started[0].params, c.expected);
+    EXPECT_EQ(started[0].arguments, c.expected);
     EXPECT_TRUE(boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, LaunchTemplates,
-    ::testing::Values(TemplateCase{"%s", "film.avi", "movies/film.avi"},
-                      TemplateCase{"-fs \"%s\"", "film.avi", "-fs \"movies/film.avi\""},
-                      TemplateCase{"%s", "my film.avi", "movies/my film.avi"},
-                      TemplateCase{"-play", "film.avi", "-play"}, TemplateCase{"", "film.avi", ""},
-                      TemplateCase{"100%% %s", "film.avi", "100% movies/film.avi"},
-                      TemplateCase{"%n%n%s%s%d", "film.avi", "%n%nmovies/film.avi%s%d"}));
+    ::testing::Values(
+        TemplateCase{"%s", "film.avi", {"movies/film.avi"}},
+        TemplateCase{"-fs \"%s\"", "film.avi", {"-fs", "movies/film.avi"}},
+        TemplateCase{"%s", "my film.avi", {"movies/my film.avi"}},
+        // The path is one argument whatever its characters, quoted in the template or not.
+        TemplateCase{"-fs %s", "Film two.avi", {"-fs", "movies/Film two.avi"}},
+        TemplateCase{"-fs \"%s\"", "Film two.avi", {"-fs", "movies/Film two.avi"}},
+        TemplateCase{"-fs %s", "a\" --x \"b.avi", {"-fs", "movies/a\" --x \"b.avi"}},
+        TemplateCase{"\"%s\" -q", "a\" \".avi", {"movies/a\" \".avi", "-q"}},
+        TemplateCase{"-play", "film.avi", {"-play"}}, TemplateCase{"", "film.avi", {}},
+        TemplateCase{"100%% %s", "film.avi", {"100%", "movies/film.avi"}},
+        TemplateCase{"%n%n%s%s%d", "film.avi", {"%n%nmovies/film.avi%s%d"}}));
 
 TEST_F(Launch, PlayerGetsTheMovieWithTheLetterCaseOfTheDisc)
 {
@@ -49,7 +63,7 @@ TEST_F(Launch, PlayerGetsTheMovieWithTheLetterCaseOfTheDisc)
     QDir::setCurrent(FolderPath(elsewhere));
     QTest::mouseClick(form.Button(1), Qt::LeftButton);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].params, "Movies/FILM1.AVI");
+    EXPECT_EQ(started[0].arguments, std::vector<std::string>{"Movies/FILM1.AVI"});
     EXPECT_EQ(started[0].folder, disc()) << "the start folder is made current first";
 }
 
@@ -62,10 +76,30 @@ TEST_F(Launch, ButtonsMapOntoMoviesAndCodecs)
     QTest::mouseClick(form.Button(11), Qt::LeftButton);
     QTest::mouseClick(form.Button(17), Qt::LeftButton);
     ASSERT_EQ(started.size(), 3u);
-    EXPECT_EQ(started[0].params, "movies/film3.avi");
+    EXPECT_EQ(started[0].arguments, std::vector<std::string>{"movies/film3.avi"});
     EXPECT_EQ(started[1].file, "codecs\\setup0.exe");
-    EXPECT_EQ(started[1].params, "");
+    EXPECT_TRUE(started[1].arguments.empty());
     EXPECT_EQ(started[2].file, "codecs\\setup6.exe");
+}
+
+// Space, Return and the keypad's Enter press the focused button.
+TEST_F(Launch, EnterReturnAndSpacePressTheFocusedButton)
+{
+    TForm1& form = Start(CatalogueText({"One", "Two"}, {"Codec"}), true);
+    ShowWindow();
+    form.Button(11)->setFocus();
+    QTest::keyClick(form.Button(11), Qt::Key_Return);
+    QTest::keyClick(form.Button(11), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(form.Button(11), Qt::Key_Space);
+    EXPECT_EQ(started.size(), 3u);
+
+    form.AddButton()->setFocus();
+    QTest::keyClick(form.AddButton(), Qt::Key_Return);
+    EXPECT_EQ(form.Entries.size(), 3u);
+    // A modified Return is no press.
+    form.AddButton()->setFocus();
+    QTest::keyClick(form.AddButton(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(form.Entries.size(), 3u);
 }
 
 TEST_F(Launch, FailuresAreReportedWithTheCommandLineAsTried)
@@ -89,7 +123,7 @@ TEST_F(Launch, LongParameterTextIsCutAfter1023Characters)
     shellResult = 0;
     form.RunItem(0);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].params, std::string(1023, 'p'));
+    EXPECT_EQ(started[0].arguments, std::vector<std::string>{std::string(1023, 'p')});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.size(), 1023);
     EXPECT_TRUE(boxes[0].text.startsWith("player ppp"));
@@ -133,6 +167,85 @@ TEST_F(Launch, EditModeOpensTheEditorInsteadOfPlaying)
     // Codec buttons start their installers in edit mode too.
     form.RunItem(10);
     EXPECT_EQ(started.size(), 1u);
+}
+
+// Files named by their bytes, as the system names them (QString paths would convert them).
+void WriteBytesAt(const std::string& path, const std::string& bytes, mode_t mode = 0644)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+std::string ReadBytesAt(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits for a file that a started program writes.
+std::string WaitForFile(const std::string& path)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        const std::string bytes = ReadBytesAt(path);
+        if (!bytes.empty() && bytes.back() == '\n')
+            return bytes;
+        QTest::qWait(20);
+    }
+    return {};
+}
+
+// A disc found below a folder whose name is Windows-1252 (not UTF-8): the real program starter
+// starts the player and the installer in it, with the movie's path as one argument.
+TEST_F(Launch, ProgramsStartInADiscFolderWhoseNameIsNotUtf8)
+{
+    const std::string folder = disc().toStdString() + "/Disc \xE9t\xE9";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder + "/codecs").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder + "/movies").c_str(), 0755), 0);
+    const std::string report = "printf '%s\\n' \"$(pwd)\" \"$#\" \"$@\" > ";
+    WriteBytesAt(folder + "/player.sh", "#!/bin/sh\n" + report + "played.txt\n", 0755);
+    WriteBytesAt(folder + "/codecs/setup.sh", "#!/bin/sh\n" + report + "installed.txt\n", 0755);
+    WriteBytesAt(folder + "/movies/Film two.avi", "x");
+    WriteBytesAt(folder + "/pelmo.ini",
+                 "[Global]\r\nEntries=1\r\nCommand=./player.sh\r\nParams=-fs %s\r\nCodecs=1\r\n"
+                 "Codec0=Setup\r\nCodecExe0=setup.sh\r\n[Section1]\r\nTitle=Two\r\n"
+                 "Video=Film two.avi\r\n");
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    SetShellOpenRecorder({});
+    TForm1& form = Start("");
+    ASSERT_EQ(form.StartDir, folder);
+
+    form.RunItem(10);
+    form.RunItem(0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().caption.toStdString() << ": "
+                               << boxes.front().text.toStdString();
+    EXPECT_EQ(WaitForFile(folder + "/installed.txt"), folder + "\n0\n");
+    EXPECT_EQ(WaitForFile(folder + "/played.txt"), folder + "\n2\n-fs\nmovies/Film two.avi\n");
+}
+
+// A disc burned on Windows and mounted with Latin-1 names: cover and video names in the catalogue
+// are the very bytes of the files' names.
+TEST_F(Launch, NamesWhoseBytesAreTheFilesNamesAreFound)
+{
+    const std::string folder = disc().toStdString();
+    WriteTwoColourCover(disc() + QStringLiteral("/cover.jpg"), 40, 60, Qt::red, Qt::red);
+    ASSERT_EQ(mkdir((folder + "/images").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder + "/movies").c_str(), 0755), 0);
+    ASSERT_EQ(rename((folder + "/cover.jpg").c_str(), (folder + "/images/caf\xE9.jpg").c_str()), 0);
+    WriteBytesAt(folder + "/movies/caf\xE9.avi", "x");
+    std::string catalogue = CatalogueText({"One"});
+    catalogue.replace(catalogue.find("JPG=cover1.jpg"), 14, "JPG=caf\xE9.jpg");
+    catalogue.replace(catalogue.find("Video=film1.avi"), 15, "Video=caf\xE9.avi");
+    TForm1& form = Start(catalogue);
+    ShowWindow();
+    EXPECT_TRUE(form.StatusLine()->text().isEmpty()) << form.StatusLine()->text().toStdString();
+    EXPECT_TRUE(ColourNear(CoverPixel(10, 10), Qt::red));
+
+    form.RunItem(0);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments, std::vector<std::string>{"movies/caf\xE9.avi"});
 }
 
 }  // namespace

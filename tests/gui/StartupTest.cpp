@@ -1,9 +1,12 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -62,6 +65,29 @@ TEST_F(Startup, EntriesOutOfRangeIsReportedOnceWhileLoading)
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_EQ(boxes[0].owner, &form);
     EXPECT_EQ(form.Entries.size(), 10u);
+}
+
+// A box raised while the program starts, before its window is on the screen, stands at the
+// centre of the screen.
+TEST_F(Startup, BoxBeforeTheWindowIsShownStandsAtTheScreenCentre)
+{
+    TForm1& form = Start(CatalogueText({"One"}));
+    ASSERT_FALSE(form.isVisible());
+    SetMessageBoxResponder({});
+    QRect shownAt;
+    QRect screenArea;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        shownAt = box->frameGeometry();
+        screenArea = box->screen()->availableGeometry();
+        box->close();
+    });
+    ShowMessageBox(&form, "Global -> Entries must be in range 0..10", "Error");
+    ASSERT_FALSE(shownAt.isNull());
+    const QPoint offCentre = shownAt.center() - screenArea.center();
+    EXPECT_LE(offCentre.manhattanLength(), 20) << offCentre.x() << "," << offCentre.y();
 }
 
 TEST_F(Startup, PlayModeHidesTheAuthoringButtonsOnFirstActivation)

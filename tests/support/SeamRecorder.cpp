@@ -8,6 +8,15 @@ std::string Pair(const std::string& a, const std::string& b)
     return a + " |" + (b.empty() ? "" : " " + b);
 }
 
+// "[first] [second]": each argument as the program gets it.
+std::string Bracketed(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += (text.empty() ? "[" : " [") + argument + "]";
+    return text;
+}
+
 }  // namespace
 
 SeamRecorder::SeamRecorder()
@@ -32,7 +41,7 @@ SeamRecorder::SeamRecorder()
     });
     SetShellOpenRecorder([this](const ShellOpenCall& call) {
         started.push_back(call);
-        events.push_back("start " + Pair(call.file, call.params));
+        events.push_back("start " + Pair(call.file, Bracketed(call.arguments)));
         return shellResult;
     });
 }

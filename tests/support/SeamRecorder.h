@@ -38,7 +38,8 @@ public:
     std::vector<ShellOpenCall> started;
     int shellResult = 42;
 
-    // Boxes and starts in the order they happened: "box CAPTION | TEXT", "start FILE | PARAMS".
+    // Boxes and starts in the order they happened: "box CAPTION | TEXT" and
+    // "start FILE | [ARGUMENT] [ARGUMENT]".
     std::vector<std::string> events;
 
     // Where Init looks for the Windows program: nowhere, unless a test puts a stand-in there.

@@ -88,7 +88,7 @@ TEST_F(AboutBox, ClickOpensTheHomePageAndAFailureSaysNothing)
     }));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].file, LAUNCHER_HOME_PAGE_ORIGIN "/php/index.php?site=proj3");
-    EXPECT_EQ(started[0].params, "");
+    EXPECT_TRUE(started[0].arguments.empty());
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -104,13 +104,17 @@ TEST_F(AboutBox, ClickOnTheOtherLabelsOpensNothing)
     EXPECT_TRUE(started.empty());
 }
 
-TEST_F(AboutBox, EscapeAndEnterDoNotCloseIt)
+TEST_F(AboutBox, EscapeClosesItAndEnterDoesNot)
 {
-    EXPECT_FALSE(ClosedWhileActing(form, [&] {
-        QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(ClosedWhileActing(form, [&] {
         QTest::keyClick(&form, Qt::Key_Return);
+        QTest::keyClick(&form, Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_TRUE(form.isVisible());
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
     }));
+    // And again on the next showing.
+    EXPECT_TRUE(ClosedWhileActing(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -299,6 +300,52 @@ TEST_F(EditDialog, CancelledPickerLeavesTheFieldAndStillReturnsToTheDiscFolder)
         EXPECT_EQ(Edit("Edit3")->text(), "film1.avi");
     }));
     EXPECT_EQ(fileDialogs.size(), 2u);
+}
+
+// Each showing puts the focus in "Movie Title", whichever button was used last: typing a title
+// presses no button and stays in the dialog.
+TEST_F(EditDialog, EveryShowingStartsInTheTitle)
+{
+    for (const char* lastUsed : {"Button2", "Button1", "Button3", "Button2"}) {
+        SCOPED_TRACE(lastUsed);
+        form.FillFromEntry(entry);
+        nextFile.reset();
+        const bool closed = ClosedWhileActing(form, [&] {
+            EXPECT_EQ(form.focusWidget(), Edit("Edit1"));
+            Edit("Edit1")->selectAll();
+            QTest::keyClicks(form.focusWidget(), "New title");
+            EXPECT_EQ(Edit("Edit1")->text(), "New title");
+            EXPECT_TRUE(form.isVisible());
+            Button(lastUsed)->setFocus();
+            QTest::keyClick(Button(lastUsed), Qt::Key_Space);
+        });
+        EXPECT_EQ(closed, std::string(lastUsed) != "Button3");
+        EXPECT_EQ(entry.Title, std::string(lastUsed) == "Button1" ? "New title" : "Film One");
+        entry.Title = "Film One";
+    }
+}
+
+// The pickers start in the disc's own folders (whatever their letter case) until a file has been
+// chosen; then they offer that file.
+TEST_F(EditDialog, PickersStartInTheDiscFoldersThenOfferTheLastFile)
+{
+    ASSERT_TRUE(QDir(QString::fromStdString(StartDir())).mkdir("IMAGES"));
+    const QString images = QString::fromStdString(StartDir()) + "/IMAGES";
+    const QString root = QString::fromStdString(StartDir());
+    form.FillFromEntry(entry);
+    EXPECT_FALSE(ClosedWhileActing(form, [&] {
+        nextFile = images + "/cover.jpg";
+        Click("Button3");
+        Click("Button3");
+        nextFile.reset();
+        Click("Button4");  // no movies folder: the disc's root
+    }));
+    ASSERT_EQ(fileDialogs.size(), 3u);
+    EXPECT_EQ(fileDialogs[0].folder, images);
+    EXPECT_EQ(fileDialogs[0].file, "");
+    EXPECT_EQ(fileDialogs[1].file, images + "/cover.jpg");
+    EXPECT_EQ(fileDialogs[2].folder, root);
+    EXPECT_EQ(fileDialogs[2].file, "");
 }
 
 TEST_F(EditDialog, OpensCentredOnTheScreenFirstAndLaterWhereItWasLeft)

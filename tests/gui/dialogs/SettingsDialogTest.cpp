@@ -3,6 +3,7 @@
 #include "dialogs/settings.h"
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -316,6 +317,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  QString(1500, QLatin1Char('s')) + "/codec1.exe", "codec1.exe"},
                       BrowseCase{"Cancelled", std::nullopt, "ac3.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsDialog, BrowsingStartsInTheDiscsCodecsFolderThenOffersTheLastFile)
+{
+    ASSERT_TRUE(QDir(QString::fromStdString(StartDir())).mkdir("Codecs"));
+    const QString codecs = QString::fromStdString(StartDir()) + "/Codecs";
+    form.FillFromSettings(model);
+    nextFile = codecs + "/setup.exe";
+    EXPECT_FALSE(ClosedWhileActing(form, [&] {
+        Click("Button3");
+        Click("Button4");
+    }));
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs[0].folder, codecs);
+    EXPECT_EQ(fileDialogs[0].file, "");
+    EXPECT_EQ(fileDialogs[1].file, codecs + "/setup.exe");
+}
 
 TEST_F(SettingsDialog, EachBrowseButtonFillsItsOwnRow)
 {

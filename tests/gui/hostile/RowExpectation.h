@@ -18,7 +18,8 @@
 //                                     for every movie shown)
 //   cover N: black | #RRGGBB          the cover area after pointing at movie button N
 //   description N: TEXT               the description after pointing at movie button N
-//   click N: start FILE | PARAMS      what a click on ButtonN asks the shell to start, in order
+//   click N: start FILE | [ARG] [ARG]  what a click on ButtonN asks the shell to start, in order,
+//                                     each argument in brackets
 //   click N: box CAPTION | TEXT       a box that a click on ButtonN shows; starts and boxes are
 //                                     listed in the order they happen (a button without click
 //                                     lines must do nothing at all)
@@ -41,7 +42,7 @@ struct RowExpectation {
     std::map<int, std::string> covers;
     std::map<int, std::string> descriptions;
     std::map<int, std::vector<std::string>>
-        clicks;  // "start FILE | PARAMS" or "box CAPTION | TEXT"
+        clicks;  // "start FILE | [ARG] [ARG]" or "box CAPTION | TEXT"
     std::vector<std::string> arguments;
 };
 

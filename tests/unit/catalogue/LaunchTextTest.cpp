@@ -53,6 +53,63 @@ TEST(FormatParams, CutsAfter1023Bytes)
     EXPECT_EQ(FormatParams("%s", cp1252), std::string(1022, 'a') + "\xe9");
 }
 
+TEST(PlayerArguments, ThePathIsAlwaysOneArgumentOfItsOwnWord)
+{
+    using Words = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::string_view paramTemplate, path;
+        Words expected;
+    };
+    const Case cases[] = {
+        {"blank in the name", "-fs %s", "Movies/Film two.avi", {"-fs", "Movies/Film two.avi"}},
+        {"quoted template gives the same",
+         "-fs \"%s\"",
+         "Movies/Film two.avi",
+         {"-fs", "Movies/Film two.avi"}},
+        {"quotes in the name add nothing",
+         "%s",
+         "movies/a\" -rf \"b.avi",
+         {"movies/a\" -rf \"b.avi"}},
+        {"quotes in the name inside quotes",
+         "\"%s\" --x",
+         "movies/\"q\" \".avi",
+         {"movies/\"q\" \".avi", "--x"}},
+        {"path inside a word", "--file=%s", "movies/a b.avi", {"--file=movies/a b.avi"}},
+        {"quoted words of the template",
+         "--title \"my film\" %s",
+         "m.avi",
+         {"--title", "my film", "m.avi"}},
+        {"three quotes are one quote", "\"\"\"x\"\"\" %s", "m.avi", {"\"x\"", "m.avi"}},
+        {"blanks run together", "  -a \t %s  ", "m.avi", {"-a", "m.avi"}},
+        {"no path", "-play", "m.avi", {"-play"}},
+        {"empty template", "", "m.avi", {}},
+        {"doubled percent", "100%% %s", "m.avi", {"100%", "m.avi"}},
+        {"second %s stays text", "%s %s", "m.avi", {"m.avi", "%s"}},
+        {"conversions in the name", "%s", "movies/%s%n %d.avi", {"movies/%s%n %d.avi"}},
+        {"empty path is still an argument", "-x %s -y", "", {"-x", "", "-y"}},
+        {"shell syntax is text",
+         "$(id) ; `x` >o %s",
+         "m.avi",
+         {"$(id)", ";", "`x`", ">o", "m.avi"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerArguments(c.paramTemplate, c.path), c.expected) << c.what;
+}
+
+TEST(PlayerArguments, CutWhereTheParameterTextIsCut)
+{
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(PlayerArguments("-x %s", std::string(2000, 'p')),
+              (Words{"-x", std::string(1020, 'p')}));
+    EXPECT_EQ(PlayerArguments(std::string(1100, 'p') + "%s", "m.avi"),
+              Words{std::string(1023, 'p')});
+    EXPECT_EQ(PlayerArguments(std::string(1021, 't') + " %s -z", "ab"),
+              (Words{std::string(1021, 't'), "a"}));
+    const std::string accents = std::string(1020, 'a') + "\xc3\xa9\xc3\xa9";
+    EXPECT_EQ(PlayerArguments("\"%s\"", accents), Words{std::string(1020, 'a') + "\xc3\xa9"});
+}
+
 TEST(FormatLaunchError, CommandBlankParamsCut)
 {
     EXPECT_EQ(FormatLaunchError("mplayer", "movies\\film.avi"), "mplayer movies\\film.avi");

@@ -264,3 +264,47 @@ TEST(ProfileFileWrite, Utf16FileStaysUtf16)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileFileWrite, MalformedUtf16KeepsTheBytesOfLinesNotChanged)
+{
+    auto utf16 = [](std::string_view ascii) {
+        std::string out;
+        for (char c : ascii) {
+            out.push_back(c);
+            out.push_back('\0');
+        }
+        return out;
+    };
+    const std::string loneHigh = "\x00\xD8"s, loneLow = "\x00\xDC"s, pair = "\x3D\xD8\x00\xDE"s;
+    const std::string before = "\xFF\xFE"s + utf16("; made on ") + loneHigh +
+                               utf16("\r\n[S]\r\nk=old\r\nm=x") + loneLow + utf16("\r\np=") + pair +
+                               utf16("\r\n") + "A";
+    ProfileFile file(before);
+    EXPECT_EQ(file.Get("S", "m", ""), "x\xEF\xBF\xBD") << "read as U+FFFD";
+    EXPECT_EQ(file.Get("S", "p", ""), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(file.FileBytes(), before);
+
+    ASSERT_TRUE(file.Set("S", "m", "x\xEF\xBF\xBD")) << "reads so already: left alone";
+    ASSERT_TRUE(file.Set("S", "k", "new"));
+    const std::string after = "\xFF\xFE"s + utf16("; made on ") + loneHigh +
+                              utf16("\r\n[S]\r\nk=new\r\nm=x") + loneLow + utf16("\r\np=") + pair +
+                              utf16("\r\n") + "A";
+    EXPECT_EQ(file.FileBytes(), after);
+}
+
+TEST(ProfileFileWrite, RemoveTakesOutEveryLineOfTheKeyInTheSectionRead)
+{
+    ProfileFile file("[G]\r\nk=1\r\na=2\r\nK=3\r\n[G]\r\nk=4\r\n[H]\r\nk=5");
+    file.Remove("g", "K");
+    EXPECT_EQ(file.FileBytes(), "[G]\r\na=2\r\n[G]\r\nk=4\r\n[H]\r\nk=5");
+    EXPECT_EQ(file.Get("G", "k", "none"), "none");
+    file.Remove("H", "k");
+    file.Remove("missing", "k");
+    EXPECT_EQ(file.FileBytes(), "[G]\r\na=2\r\n[G]\r\nk=4\r\n[H]\r\n");
+    ASSERT_TRUE(file.Set("H", "n", "v"));
+    EXPECT_EQ(file.FileBytes(), "[G]\r\na=2\r\n[G]\r\nk=4\r\n[H]\r\nn=v\r\n");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "tests/support/TestFolder.h"
 #include "tests/unit/catalogue/FileSizeLimit.h"
+#include "tests/unit/catalogue/HeapPeak.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -43,12 +44,15 @@ TEST_F(SaveCatalogueTest, NewFileHoldsTheWrittenKeysInOrder)
     catalogue.Params = "--fullscreen %s";
     AddMovie("One", "one.jpg", "one.avi", "first\r\nsecond");
     AddMovie("Two", "", "", "");
-    AppendCodec(catalogue.Codecs).Name = "never written";
+    Codec& codec = AppendCodec(catalogue.Codecs);
+    codec.Name = "DivX";
+    codec.Executable = "divx.exe";
 
     ASSERT_TRUE(SaveCatalogue(catalogue, path));
     EXPECT_EQ(
         ReadBytes(path),
         "[Global]\r\nEntries=2\r\nCommand=vlc\r\nParams=--fullscreen %s\r\n"
+        "Codecs=1\r\nCodec0=DivX\r\nCodecExe0=divx.exe\r\n"
         "[Section1]\r\nTitle=One\r\nJPG=one.jpg\r\nVideo=one.avi\r\nDescription=first\\nsecond\r\n"
         "[Section2]\r\nTitle=Two\r\nJPG=\r\nVideo=\r\nDescription=\r\n");
 }
@@ -78,6 +82,9 @@ TEST_F(SaveCatalogueTest, KeepsEverythingItDoesNotWrite)
     catalogue.Params = "%s";
     AddMovie("New one", "one.jpg", "one.avi", "");
     AddMovie("Old two", "", "", "");
+    Codec& codec = AppendCodec(catalogue.Codecs);
+    codec.Name = "DivX";
+    codec.Executable = "divx.exe";
 
     ASSERT_TRUE(SaveCatalogue(catalogue, path));
     EXPECT_EQ(ReadBytes(path),
@@ -113,12 +120,90 @@ TEST_F(SaveCatalogueTest, KeepsEverythingItDoesNotWrite)
     EXPECT_EQ(loaded.Codecs[0]->Executable, "divx.exe");
 }
 
+TEST_F(SaveCatalogueTest, CodecListIsSavedWithoutStaleRows)
+{
+    WriteBytes(path,
+               "[Global]\r\nCodecs=3\r\nCodec0=A\r\nCodecExe0=a.exe\r\ncodec1=B\r\n"
+               "CodecExe1=b.exe\r\nCodec2=C\r\nCodecExe2=c.exe\r\nCODEC1=shadowed\r\n"
+               "Codec5=beyond the count\r\n[Other]\r\nCodec1=other section\r\n");
+    Codec& codec = AppendCodec(catalogue.Codecs);
+    codec.Name = "Xvid \xe9";
+    codec.Executable = "xvid setup.exe";
+
+    ASSERT_TRUE(SaveCatalogue(catalogue, path));
+    EXPECT_EQ(ReadBytes(path),
+              "[Global]\r\nCodecs=1\r\nCodec0=Xvid \xe9\r\nCodecExe0=xvid setup.exe\r\n"
+              "Entries=0\r\nCommand=\r\nParams=\r\n[Other]\r\nCodec1=other section\r\n");
+    const Catalogue loaded = Reloaded();
+    ASSERT_EQ(loaded.Codecs.size(), 1u);
+    EXPECT_EQ(*loaded.Codecs[0], codec);
+
+    // Grown by hand afterwards, the count brings back no deleted codec.
+    std::string bytes = ReadBytes(path);
+    bytes.replace(bytes.find("Codecs=1"), 8, "Codecs=7");
+    WriteBytes(path, bytes);
+    const Catalogue grown = Reloaded();
+    ASSERT_EQ(grown.Codecs.size(), 7u);
+    for (std::size_t j = 1; j < grown.Codecs.size(); ++j)
+        EXPECT_EQ(*grown.Codecs[j], Codec{}) << j;
+
+    // An emptied list is saved too.
+    ClearList(catalogue.Codecs);
+    ASSERT_TRUE(SaveCatalogue(catalogue, path));
+    EXPECT_TRUE(Reloaded().Codecs.empty());
+    EXPECT_EQ(ReadBytes(path).find("Codec0"), std::string::npos);
+}
+
+// Loading and saving hold the file and little more, however its bytes fall into lines.
+TEST_F(SaveCatalogueTest, MemoryStaysInProportionToTheFile)
+{
+    constexpr std::size_t Size = 2 << 20;
+    const std::string head = "[Global]\r\nEntries=1\r\nCommand=player\r\nParams=%s\r\n";
+    const std::string tail = "[Section1]\r\nTitle=One\r\n";
+    std::string longLines;
+    while (longLines.size() < Size)
+        longLines += "k=" + std::string(8189, 'v') + "\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } shapes[] = {
+        {"blank lines", head + std::string(Size, '\n') + tail},
+        {"short keys", head +
+                           [] {
+                               std::string keys;
+                               while (keys.size() < Size)
+                                   keys += "=\n";
+                               return keys;
+                           }() +
+                           tail},
+        {"8191-byte lines", head + longLines + tail},
+        {"one huge line", head + "k=" + std::string(Size, 'v') + "\r\n" + tail},
+    };
+    for (const auto& shape : shapes) {
+        WriteBytes(path, shape.bytes);
+        const std::size_t allowed = 3 * shape.bytes.size() + (256 << 10);
+
+        const HeapPeak loading;
+        Catalogue loaded;
+        LoadCatalogue(loaded, path, nullptr);
+        EXPECT_LE(loading.Bytes(), allowed) << shape.what;
+        ASSERT_EQ(loaded.Entries.size(), 1u) << shape.what;
+
+        loaded.Entries[0]->Title = "Renamed";
+        const HeapPeak saving;
+        ASSERT_TRUE(SaveCatalogue(loaded, path)) << shape.what;
+        EXPECT_LE(saving.Bytes(), allowed) << shape.what;
+        EXPECT_EQ(Reloaded().Entries[0]->Title, "Renamed") << shape.what;
+    }
+}
+
 TEST_F(SaveCatalogueTest, NoMoviesWritesTheCountAndThePlayer)
 {
     WriteBytes(path, "[Global]\r\nEntries=1\r\nCommand=a\r\nParams=b\r\n[Section1]\r\nTitle=t\r\n");
     ASSERT_TRUE(SaveCatalogue(catalogue, path));
-    EXPECT_EQ(ReadBytes(path),
-              "[Global]\r\nEntries=0\r\nCommand=\r\nParams=\r\n[Section1]\r\nTitle=t\r\n");
+    EXPECT_EQ(
+        ReadBytes(path),
+        "[Global]\r\nEntries=0\r\nCommand=\r\nParams=\r\nCodecs=0\r\n[Section1]\r\nTitle=t\r\n");
     EXPECT_TRUE(Reloaded().Entries.empty());
 }
 
@@ -130,7 +215,8 @@ TEST_F(SaveCatalogueTest, WhatWasLoadedIsSavedAsItWas)
     ASSERT_TRUE(SaveCatalogue(loaded, path));
     EXPECT_EQ(
         ReadBytes(path),
-        "[Global]\r\nEntries=2\r\nCommand=0\r\nParams=0\r\n[Section2]\r\nTitle=Two\r\nJPG="
+        "[Global]\r\nEntries=2\r\nCommand=0\r\nParams=0\r\nCodecs=0\r\n[Section2]\r\nTitle="
+        "Two\r\nJPG="
         "\r\nVideo=\r\n"
         "Description=\r\n[Section1]\r\nTitle=<Unknown>\r\nJPG=\r\nVideo=\r\nDescription=\r\n");
 }
@@ -170,6 +256,9 @@ TEST_F(SaveCatalogueTest, SavingTwiceGivesTheSameFile)
     WriteBytes(path, "[Global]\r\nCodecs=1\r\nCodec0=x\r\nCodecExe0=x.exe\r\n");
     catalogue.Command = "vlc";
     AddMovie("One", "1.jpg", "1.avi", "text");
+    Codec& codec = AppendCodec(catalogue.Codecs);
+    codec.Name = "x";
+    codec.Executable = "x.exe";
     ASSERT_TRUE(SaveCatalogue(catalogue, path));
     const std::string first = ReadBytes(path);
     ASSERT_TRUE(SaveCatalogue(catalogue, path));

@@ -1,12 +1,16 @@
 # Runs TOOL with ARGS (arguments separated by "|") and checks its exit code against EXPECTED_RC
-# and, when EXPECTED names a file, its standard output against that file byte for byte.
+# and, when EXPECTED names a file, its standard output against that file byte for byte. A
+# cross-built TOOL runs under EMULATOR; a Windows program's CR LF line ends count as LF.
 string(REPLACE "|" ";" arguments "${ARGS}")
-execute_process(COMMAND ${TOOL} ${arguments}
+execute_process(COMMAND ${EMULATOR} ${TOOL} ${arguments}
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors)
 if(NOT rc EQUAL EXPECTED_RC)
   message(FATAL_ERROR "exit code ${rc}, expected ${EXPECTED_RC}\nstdout:\n${output}\nstderr:\n${errors}")
+endif()
+if(EMULATOR)
+  string(REPLACE "\r\n" "\n" output "${output}")
 endif()
 if(EXPECTED)
   file(READ ${EXPECTED} expected)

@@ -76,6 +76,11 @@ int Rename(const char* from, const char* to)
     return Proceed(FileCall::Rename) ? script.real.Rename(from, to) : -1;
 }
 
+int Ftruncate(int fd, off_t length)
+{
+    return Proceed(FileCall::Ftruncate) ? script.real.Ftruncate(fd, length) : -1;
+}
+
 }  // namespace
 
 std::string NameOf(FileCall call)
@@ -93,6 +98,8 @@ std::string NameOf(FileCall call)
             return "close";
         case FileCall::Rename:
             return "rename";
+        case FileCall::Ftruncate:
+            return "ftruncate";
     }
     return "?";
 }
@@ -101,7 +108,8 @@ FileCallScript::FileCallScript()
 {
     script = Script{};
     script.real = RealFileReplaceCalls();
-    script.previous = SetFileReplaceCallsForTesting({Open, Fchmod, Write, Fsync, Close, Rename});
+    script.previous =
+        SetFileReplaceCallsForTesting({Open, Fchmod, Write, Fsync, Close, Rename, Ftruncate});
 }
 
 FileCallScript::~FileCallScript()

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class FileCall { Open, Fchmod, Write, Fsync, Close, Rename };
+enum class FileCall { Open, Fchmod, Write, Fsync, Close, Rename, Ftruncate };
 
 std::string NameOf(FileCall call);
 

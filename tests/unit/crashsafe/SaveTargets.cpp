@@ -46,6 +46,8 @@ Catalogue EditedCatalogue()
     CEntry& hike = AppendEntry(catalogue.Entries);
     hike = {"Mountain Hike", "cover3.jpg", "Up to the hut in one day,\r\ndown again in the fog.",
             "hike.avi"};
+    Codec& codec = AppendCodec(catalogue.Codecs);
+    codec = {"Demo Codec Pack", "setup-democodec.sh"};
     return catalogue;
 }
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -119,6 +120,11 @@ TEST_P(UnwritableMedium, ReadOnlyFolderIsRefusedWithItsReason)
         const std::string path = folder.File(target.name);
         const Refusal refusal = MakeReadOnlyFolder(folder, target, withOldFile);
         const std::string at = refusal.route + (withOldFile ? ", old file there" : ", no file yet");
+        if (refusal.route == "permissions" && withOldFile) {
+            // The file itself can still be written: it is saved in place (below).
+            chmod(folder.Path().c_str(), 0755);
+            continue;
+        }
 
         EXPECT_THAT(target.save(path), HasSubstr(std::strerror(refusal.error))) << at;
         if (withOldFile) {
@@ -143,6 +149,87 @@ TEST_P(UnwritableMedium, FullFileSystemIsRefusedWithItsReason)
     std::vector<std::string> names = {"filler", target.name};
     std::sort(names.begin(), names.end());
     EXPECT_EQ(folder.Names(), names) << refusal.route;
+}
+
+// A folder that takes no new files, with a catalogue in it that may be written: the save goes
+// into the file where it stands. Through the file seam for the administrator, whom permission bits
+// do not stop, and through real permissions for anybody else.
+TEST_P(UnwritableMedium, WritableFileInAFolderThatRefusesNewFilesIsSavedInPlace)
+{
+    const SaveTarget& target = GetParam();
+    const std::string newBytes = NewBytesOf(target);
+    for (const bool throughSeam : {true, false}) {
+        if (!throughSeam && geteuid() == 0)
+            continue;
+        TestFolder folder;
+        const std::string path = folder.File(target.name);
+        WriteBytes(path, target.oldBytes);
+        std::unique_ptr<FileCallScript> seam;
+        if (throughSeam) {
+            seam = std::make_unique<FileCallScript>();
+            seam->FailAt(FileCall::Open, 1, EACCES);
+        } else {
+            ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
+        }
+        const std::string at = throughSeam ? "file seam" : "permissions";
+
+        EXPECT_EQ(target.save(path), "") << at;
+        chmod(folder.Path().c_str(), 0755);
+        EXPECT_EQ(ReadBytes(path), newBytes) << at;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name}) << at;
+        if (seam) {
+            const std::vector<FileCall>& trace = seam->Trace();
+            EXPECT_NE(std::find(trace.begin(), trace.end(), FileCall::Ftruncate), trace.end())
+                << "cut to the new length";
+        }
+    }
+}
+
+// Killed before any call of an in-place save, the file holds the new bytes up to some point and
+// the old ones after it (the old file, a part-written one, the new one with the old tail), or
+// the new file.
+TEST_P(UnwritableMedium, InPlaceSaveKilledAtAnyStepLeavesNewBytesOverOldOnes)
+{
+    const SaveTarget& target = GetParam();
+    const std::string newBytes = NewBytesOf(target);
+    auto partWritten = [&](const std::string& bytes) {
+        for (std::size_t m = 0; m <= newBytes.size(); ++m) {
+            const std::string tail = m < target.oldBytes.size() ? target.oldBytes.substr(m) : "";
+            if (bytes == newBytes.substr(0, m) + tail)
+                return true;
+        }
+        return false;
+    };
+    std::size_t calls = 0;
+    {
+        TestFolder folder;
+        WriteBytes(folder.File(target.name), target.oldBytes);
+        FileCallScript script;
+        script.FailAt(FileCall::Open, 1, EACCES);
+        script.LimitWrites(16);
+        ASSERT_EQ(target.save(folder.File(target.name)), "");
+        calls = script.Trace().size();
+    }
+    for (std::size_t k = 1; k <= calls; ++k) {
+        TestFolder folder;
+        const std::string path = folder.File(target.name);
+        WriteBytes(path, target.oldBytes);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileCallScript script;
+            script.FailAt(FileCall::Open, 1, EACCES);
+            script.LimitWrites(16);
+            script.KillBefore(static_cast<int>(k));
+            _exit(target.save(path).empty() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "killed before call " << k;
+        const std::string left = ReadBytes(path);
+        EXPECT_TRUE(left == newBytes || partWritten(left)) << "killed before call " << k;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{target.name});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, UnwritableMedium, ::testing::Values(CatalogueTarget(), AutorunTarget()),

@@ -209,6 +209,30 @@ INSTANTIATE_TEST_SUITE_P(
                                    GoodJpeg({32, 32}, {.progressive = true, .refinementSteps = 3}));
                 },
                 {32, 32}},
+        // Held whole while its scans come in, it would take more memory than a cover may.
+        BadFile{"ProgressiveBeyondItsMemory",
+                [](const QDir& d) {
+                    return Written(
+                        d, "big.jpg",
+                        Encode({6000, 4000}, Flat(qRgb(48, 96, 192)), {.progressive = true}));
+                },
+                {6000, 4000}},
+        // Four inks decode slowly: beyond 50 million pixels a cover takes too long.
+        BadFile{"InksBeyondTheirLimit",
+                [](const QDir& d) {
+                    return Written(d, "inks.jpg",
+                                   WithAnnouncedSize(GoodJpeg({16, 16}, {.colours = Colours::Cmyk}),
+                                                     {7200, 7200}));
+                },
+                {7200, 7200}},
+        // 190 scans over 5.8 million pixels: more block decodes than a cover may take.
+        BadFile{"ScansBeyondTheirWork",
+                [](const QDir& d) {
+                    return Written(d, "scans.jpg",
+                                   Encode({2400, 2400}, Flat(qRgb(48, 96, 192)),
+                                          {.progressive = true, .refinementSteps = 1}));
+                },
+                {2400, 2400}},
         BadFile{"Folder",
                 [](const QDir& d) {
                     d.mkdir("cover.jpg");

@@ -1,0 +1,12 @@
+#pragma once
+// Windows: paths for the wide-character file API. The program's paths are bytes, like every
+// catalogue string: UTF-8 where valid, else Windows-1252, the same reading as on screen.
+
+#include <string>
+#include <string_view>
+
+std::wstring WidePath(std::string_view path);
+
+// A path the system gave (the current folder, say) as UTF-8 bytes, which WidePath reads back
+// unchanged.
+std::string Utf8Path(std::wstring_view path);

@@ -1,0 +1,26 @@
+# The Windows build: one self-contained launcher.exe, statically linked against the SDK that
+# scripts/build-windows-sdk makes, small because it is read from a disc at every start.
+# Tests run under Wine.
+
+# Unused functions and data are dropped at link time; -s strips the symbols.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-static -s -Wl,--gc-sections)
+
+# Debian's rcc compresses with zstd by default, which the static Qt does not decompress.
+set(CMAKE_AUTORCC_OPTIONS --no-zstd)
+
+# Cross-built programs run under Wine, in a Wine prefix of the build's own.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run)
+
+# The GUI program: no console window, the disc icon and version information.
+function(launcher_windows_program target)
+  set(rc ${PROJECT_SOURCE_DIR}/resources/launcher.rc)
+  target_sources(${target} PRIVATE ${rc})
+  set_source_files_properties(${rc} PROPERTIES COMPILE_DEFINITIONS
+    "LAUNCHER_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};LAUNCHER_VERSION_MINOR=${PROJECT_VERSION_MINOR};LAUNCHER_VERSION_TEXT=\"${PROJECT_VERSION}\"")
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+endfunction()
+
+# GoogleTest from Debian's sources, built with the cross compiler.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)

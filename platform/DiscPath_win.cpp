@@ -1,0 +1,29 @@
+// Windows: the file system itself ignores letter case, so "images\" is the folder "Images" as it
+// stands and no search is needed; the path keeps the system's own backslashes. Paths are the
+// program's bytes, which the file functions read as UTF-8 (catalogue/WidePath.h).
+
+#include "catalogue/WidePath.h"
+#include "platform/DiscPath.h"
+
+#include <windows.h>
+
+std::string ResolveDiscPath(std::string_view discPath)
+{
+    std::string path(discPath);
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+std::string FindEntryIgnoringCase(const std::string& folder, std::string_view name)
+{
+    const std::string path = folder.empty() ? std::string(name) : folder + "\\" + std::string(name);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(WidePath(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return {};
+    FindClose(search);
+    return Utf8Path(found.cFileName);
+}
