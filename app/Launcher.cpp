@@ -4,6 +4,7 @@
 #include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/DiscEncoding.h"
+#include "catalogue/FileCopy.h"
 #include "catalogue/LaunchText.h"
 #include "dialogs/about.h"
 #include "dialogs/edit.h"
@@ -17,6 +18,7 @@
 #include "platform/JpegPicture.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
+#include "platform/WindowsProgram.h"
 #include "ui_Launcher.h"
 
 #include <QCloseEvent>
@@ -351,6 +353,18 @@ void TForm1::InitClick()
                        QStringLiteral("Can't write %1: %2")
                            .arg(QString::fromLatin1(AutorunFileName),
                                 QString::fromLocal8Bit(error.message().c_str())),
+                       QStringLiteral("Error"));
+        return;
+    }
+
+    // autorun.inf starts launcher.exe from the disc: a copy of the Windows program goes beside it,
+    // unless one is there already (in any letter case) or this machine has none.
+    const FileCopy copy = CopyFileOnce(WindowsProgramPlaces(), ResolveDiscPath(WindowsProgramName));
+    if (copy.outcome == CopyOutcome::Failed) {
+        ShowMessageBox(this,
+                       QStringLiteral("Can't write %1: %2")
+                           .arg(QString::fromLatin1(WindowsProgramName),
+                                QString::fromLocal8Bit(copy.error.message().c_str())),
                        QStringLiteral("Error"));
         return;
     }

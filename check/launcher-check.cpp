@@ -1,10 +1,14 @@
-// launcher-check: the disc author's quick look at a catalogue. Loads DIR/pelmo.ini exactly as the
-// launcher does at start-up and prints what the launcher would show, as text or as JSON.
+// launcher-check: the disc author's look at a disc folder before it is burned. Loads DIR/pelmo.ini
+// exactly as the launcher does at start-up, prints what the launcher would show and every problem a
+// viewer of the disc would meet, as text or as JSON; and makes the disc's image.
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/DiscEncoding.h"
+#include "check/DiscCheck.h"
+#include "check/DiscImage.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -17,26 +21,35 @@
 
 namespace {
 
-constexpr int ExitLoaded = 0;
-constexpr int ExitOutputFailed = 1;
+constexpr int ExitClean = 0;
+constexpr int ExitErrors = 1;  // the disc has errors, or the output or the image failed
 constexpr int ExitUsage = 2;
 
 const char* const Usage =
     "Usage: launcher-check [--json] [DIR]\n"
+    "       launcher-check --image OUT.iso [--label NAME] [--force] [DIR]\n"
     "Loads DIR/pelmo.ini (DIR: the current folder when not given) as the launcher does at "
     "start-up\n"
     "and prints the player, its parameter template, the movies, the codec installers and the\n"
-    "messages loading would show. --json prints the same as one JSON object.\n";
+    "messages loading would show; then every problem a viewer of the disc would meet (error: the\n"
+    "viewer sees a failure; warning: works here, may not elsewhere) and the media the folder fits\n"
+    "on. --json prints the same as one JSON object. Exit code 0: no error; 1: errors; 2: usage.\n"
+    "\n"
+    "--image writes an ISO 9660 image of DIR with Joliet and Rock Ridge names to OUT.iso; it\n"
+    "refuses when the check finds errors, unless --force is given. --label sets the volume label\n"
+    "(default: the folder's name), as ISO 9660 allows it: A-Z, 0-9 and _, 32 at most. Exit code\n"
+    "0 when the image was written, 1 when not.\n";
 
-struct Message {
-    std::string text;
-    std::string caption;
-};
+using Message = LoadMessage;
 
 struct Options {
     bool json = false;
     bool help = false;
+    bool force = false;
     std::string folder;
+    std::string image;
+    std::string label;
+    bool labelGiven = false;
 };
 
 bool ParseArguments(int argc, char** argv, Options& options)
@@ -45,8 +58,24 @@ bool ParseArguments(int argc, char** argv, Options& options)
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
         if (!optionsEnded && argument == "--json") {
             options.json = true;
+        } else if (!optionsEnded && argument == "--force") {
+            options.force = true;
+        } else if (!optionsEnded && argument == "--image") {
+            if (!hasValue || argv[i + 1][0] == '\0') {
+                std::cerr << "launcher-check: --image needs the image file's name\n";
+                return false;
+            }
+            options.image = argv[++i];
+        } else if (!optionsEnded && argument == "--label") {
+            if (!hasValue) {
+                std::cerr << "launcher-check: --label needs a name\n";
+                return false;
+            }
+            options.label = argv[++i];
+            options.labelGiven = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
             options.help = true;
         } else if (!optionsEnded && argument == "--") {
@@ -62,33 +91,20 @@ bool ParseArguments(int argc, char** argv, Options& options)
             folderGiven = true;
         }
     }
+    if (options.image.empty() && (options.force || options.labelGiven)) {
+        std::cerr << "launcher-check: --force and --label go with --image\n";
+        return false;
+    }
+    if (!options.image.empty() && options.json) {
+        std::cerr << "launcher-check: --json does not go with --image\n";
+        return false;
+    }
     return true;
 }
 
 // Catalogue text for a terminal: decoded to UTF-8, between quotes so that blanks at the ends
 // show, control characters as escapes so that a catalogue cannot drive the terminal.
-std::string Printable(const std::string& bytes)
-{
-    const std::string text = DiscBytesToUtf8(bytes);
-    std::string shown = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const bool c1Control = byte == 0xC2 && i + 1 < text.size() &&
-                               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                               static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        char escape[8];
-        if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
-        } else if (c1Control) {
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(text[++i]));
-            shown += escape;
-        } else {
-            shown.push_back(text[i]);
-        }
-    }
-    return shown + '"';
-}
+std::string Printable(const std::string& bytes) { return '"' + Escaped(bytes) + '"'; }
 
 // "  1  " for the first item: the number right-aligned, so that the fields line up.
 std::string Numbered(std::size_t index)
@@ -139,6 +155,47 @@ void PrintText(std::ostream& out, const std::string& file, bool fileExists,
         out << "  " << message.caption << ": " << message.text << "\n";
 }
 
+const char* SeverityName(Severity severity)
+{
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string FitsText(const DiscCheck& check)
+{
+    if (check.fits.empty())
+        return "fits on no disc";
+    std::string text = "fits on";
+    for (std::size_t i = 0; i < check.fits.size(); ++i)
+        text += (i ? ", " : " ") + check.fits[i];
+    return text;
+}
+
+void PrintProblems(std::ostream& out, const DiscCheck& check)
+{
+    std::size_t errors = 0;
+    for (const Problem& problem : check.problems)
+        errors += problem.severity == Severity::Error;
+    const std::size_t warnings = check.problems.size() - errors;
+    if (check.problems.empty())
+        out << "Problems:  none\n";
+    else
+        out << "Problems:  " << Counted(errors, "error", "errors") << ", "
+            << Counted(warnings, "warning", "warnings") << "\n";
+    for (const Problem& problem : check.problems) {
+        const std::string severity = SeverityName(problem.severity);
+        out << "  " << severity << std::string(9 - severity.size(), ' ') << Escaped(problem.subject)
+            << ": " << Escaped(problem.text) << "\n";
+    }
+    out << "Size:      " << ShownSize(check.fileBytes) << " in "
+        << Counted(check.fileCount, "file", "files") << ", about " << ShownSize(check.imageBytes)
+        << " as an image: " << FitsText(check) << "\n";
+}
+
 std::string JsonString(const std::string& bytes)
 {
     const std::string text = DiscBytesToUtf8(bytes);
@@ -180,8 +237,10 @@ std::string JsonString(const std::string& bytes)
     return json + "\"";
 }
 
-void PrintJson(std::ostream& out, const Catalogue& catalogue, const std::vector<Message>& messages)
+void PrintJson(std::ostream& out, const DiscCheck& check)
 {
+    const Catalogue& catalogue = check.catalogue;
+    const std::vector<Message>& messages = check.messages;
     out << "{\n";
     out << "  \"command\": " << JsonString(catalogue.Command) << ",\n";
     out << "  \"params\": " << JsonString(catalogue.Params) << ",\n";
@@ -212,11 +271,91 @@ void PrintJson(std::ostream& out, const Catalogue& catalogue, const std::vector<
             << "      \"text\": " << JsonString(messages[m].text) << "\n"
             << "    }";
     }
-    out << (messages.empty() ? "]\n" : "\n  ]\n");
+    out << (messages.empty() ? "],\n" : "\n  ],\n");
+    out << "  \"problems\": [";
+    for (std::size_t p = 0; p < check.problems.size(); ++p) {
+        const Problem& problem = check.problems[p];
+        out << (p ? "," : "") << "\n    {\n"
+            << "      \"severity\": \"" << SeverityName(problem.severity) << "\",\n"
+            << "      \"what\": " << JsonString(problem.what) << ",\n"
+            << "      \"subject\": " << JsonString(problem.subject) << ",\n"
+            << "      \"text\": " << JsonString(problem.text) << "\n"
+            << "    }";
+    }
+    out << (check.problems.empty() ? "],\n" : "\n  ],\n");
+    out << "  \"size\": {\n"
+        << "    \"bytes\": " << check.fileBytes << ",\n"
+        << "    \"files\": " << check.fileCount << ",\n"
+        << "    \"image_bytes\": " << check.imageBytes << ",\n"
+        << "    \"fits\": [";
+    for (std::size_t f = 0; f < check.fits.size(); ++f)
+        out << (f ? ", " : "") << JsonString(check.fits[f]);
+    out << "]\n  }\n";
     out << "}\n";
 }
 
 }  // namespace
+
+// "  42%   85.3 MB/s   0:12 left", redrawn in place on a terminal.
+class ProgressLine {
+public:
+    void operator()(std::uint64_t written, std::uint64_t total)
+    {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
+        const double perSecond = seconds > 0 ? static_cast<double>(written) / seconds : 0;
+        const std::uint64_t left =
+            perSecond > 0 && total > written
+                ? static_cast<std::uint64_t>(static_cast<double>(total - written) / perSecond)
+                : 0;
+        const int percent = total > 0 ? static_cast<int>(written * 100 / total) : 100;
+        char line[96];
+        std::snprintf(line, sizeof line, "\r%3d%%  %7.1f MB/s  %u:%02u left ", percent,
+                      perSecond / 1e6, static_cast<unsigned>(left / 60),
+                      static_cast<unsigned>(left % 60));
+        std::cout << line << std::flush;
+        Shown = true;
+    }
+    // Ends the line, so that what follows starts on a line of its own.
+    void End()
+    {
+        if (Shown)
+            std::cout << "\n" << std::flush;
+        Shown = false;
+    }
+
+private:
+    std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
+    bool Shown = false;
+};
+
+int WriteImage(const Options& options, const DiscCheck& check)
+{
+    if (check.HasErrors() && !options.force) {
+        std::cerr << "launcher-check: the disc has errors (above): no image written. Mend them, "
+                     "or give --force to make the image all the same.\n";
+        return ExitErrors;
+    }
+    ImageRequest request;
+    request.folder = options.folder.empty() ? "." : options.folder;
+    request.output = options.image;
+    request.label = options.label;
+    ProgressLine progress;
+    if (isatty(STDOUT_FILENO))
+        request.progress = std::ref(progress);
+    const ImageResult result = WriteDiscImage(request);
+    progress.End();
+    if (!result) {
+        std::cerr << "launcher-check: " << result.error << "\n";
+        return ExitErrors;
+    }
+    if (options.labelGiven && result.label != options.label)
+        std::cerr << "launcher-check: the label is " << result.label << ", as ISO 9660 allows it\n";
+    std::cout << "Image:     " << options.image << ", " << ShownSize(result.bytes) << ", label "
+              << result.label << ", ISO level " << result.isoLevel << "\n"
+              << std::flush;
+    return ExitClean;
+}
 
 int main(int argc, char** argv)
 {
@@ -227,35 +366,42 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::cout << Usage;
-        return ExitLoaded;
+        return ExitClean;
     }
 
     // The launcher reads "./pelmo.ini" from the folder it starts in; so does this check.
-    if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) {
-        std::cerr << "launcher-check: cannot open the folder " << options.folder << ": "
-                  << std::strerror(errno) << "\n";
+    const std::string folder = options.folder.empty() ? std::string(".") : options.folder;
+    struct stat folderStatus {};
+    int folderError = 0;
+    if (stat(folder.c_str(), &folderStatus) != 0)
+        folderError = errno;
+    else if (!S_ISDIR(folderStatus.st_mode))
+        folderError = ENOTDIR;
+    else if (access(folder.c_str(), X_OK) != 0)
+        folderError = errno;
+    if (folderError != 0) {
+        std::cerr << "launcher-check: cannot open the folder " << folder << ": "
+                  << std::strerror(folderError) << "\n";
         return ExitUsage;
     }
 
-    std::vector<Message> messages;
-    Catalogue catalogue;
-    LoadCatalogue(catalogue, CatalogueFileName,
-                  [&](const std::string& text, const std::string& caption) {
-                      messages.push_back({text, caption});
-                  });
+    const DiscCheck check = CheckDisc(folder);
 
     std::ostringstream out;
     if (options.json) {
-        PrintJson(out, catalogue, messages);
+        PrintJson(out, check);
     } else {
-        struct stat status {};
-        const bool fileExists = stat(CatalogueFileName, &status) == 0;
         const std::string shownFile =
             options.folder.empty()
                 ? std::string(CatalogueFileName)
                 : options.folder + (options.folder.back() == '/' ? "" : "/") + "pelmo.ini";
-        PrintText(out, shownFile, fileExists, catalogue, messages);
+        PrintText(out, shownFile, check.catalogueExists, check.catalogue, check.messages);
+        PrintProblems(out, check);
     }
     std::cout << out.str() << std::flush;
-    return std::cout ? ExitLoaded : ExitOutputFailed;
+    if (!std::cout)
+        return ExitErrors;
+    if (!options.image.empty())
+        return WriteImage(options, check);
+    return check.HasErrors() ? ExitErrors : ExitClean;
 }

@@ -111,6 +111,41 @@ TEST_F(Authoring, InitPreparesTheDiscFolder)
     EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
 }
 
+TEST_F(Authoring, InitPutsTheWindowsProgramOnTheDisc)
+{
+    QTemporaryDir machine;  // where this machine keeps launcher.exe
+    WriteDiscFile(machine.path(), "share/launcher.exe", "MZ stand-in for the Windows program");
+    windowsProgramPlaces = {(machine.path() + "/beside/launcher.exe").toStdString(),
+                            (machine.path() + "/share/launcher.exe").toStdString()};
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    form.InitClick();
+    EXPECT_EQ(ReadDiscFile(disc(), "launcher.exe"), "MZ stand-in for the Windows program");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Init done");
+    EXPECT_EQ(boxes[0].caption, "Success");
+
+    // One the author put there, in any letter case, stays as it is and stays the only one.
+    QFile::remove(disc() + "/launcher.exe");
+    WriteDiscFile(disc(), "Launcher.EXE", "MZ the author's own");
+    form.InitClick();
+    EXPECT_EQ(ReadDiscFile(disc(), "Launcher.EXE"), "MZ the author's own");
+    EXPECT_FALSE(QFileInfo::exists(disc() + "/launcher.exe"));
+    EXPECT_EQ(boxes.back().text, "Init done");
+}
+
+TEST_F(Authoring, InitWithoutAWindowsProgramDoesTheRest)
+{
+    // The recorder's default: this machine has no Windows program.
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    form.InitClick();
+    EXPECT_FALSE(QFileInfo::exists(disc() + "/launcher.exe"));
+    EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
+    EXPECT_TRUE(QFileInfo(disc() + "/Images").isDir());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Init done");
+    EXPECT_EQ(boxes[0].caption, "Success");
+}
+
 // Folders that are there in another letter case are the disc's folders: no second set is made.
 TEST_F(Authoring, InitTakesFoldersInAnyLetterCaseAsThere)
 {

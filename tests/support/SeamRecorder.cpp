@@ -21,6 +21,7 @@ std::string Bracketed(const std::vector<std::string>& arguments)
 
 SeamRecorder::SeamRecorder()
 {
+    SetWindowsProgramPlacesResponder([this] { return windowsProgramPlaces; });
     SetMessageBoxResponder([this](const MessageBoxCall& call) {
         boxes.push_back(call);
         events.push_back("box " + Pair(call.caption.toStdString(), call.text.toStdString()));
@@ -50,4 +51,5 @@ SeamRecorder::~SeamRecorder()
     SetMessageBoxResponder({});
     SetFileDialogResponder({});
     SetShellOpenRecorder({});
+    SetWindowsProgramPlacesResponder({});
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Every seam to the outside answered by the test and recorded, for as long as the recorder lives:
-// message boxes, file dialogs and program starts. A test fixture derives from it (or holds one);
+// message boxes, file dialogs, program starts and the places of the Windows program. A test fixture derives from it (or holds one);
 // when it goes, the real boxes, dialogs and starts are back.
 
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
+#include "platform/WindowsProgram.h"
 
 #include <QString>
 
@@ -40,4 +41,7 @@ public:
     // Boxes and starts in the order they happened: "box CAPTION | TEXT" and
     // "start FILE | [ARGUMENT] [ARGUMENT]".
     std::vector<std::string> events;
+
+    // Where Init looks for the Windows program: nowhere, unless a test puts a stand-in there.
+    std::vector<std::string> windowsProgramPlaces;
 };

@@ -1,0 +1,592 @@
+#include "check/DiscCheck.h"
+
+#include "catalogue/AtomicFile.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/DiscEncoding.h"
+#include "catalogue/ProfileFile.h"
+#include "platform/DiscPath.h"
+#include "platform/DiscText.h"
+#include "platform/JpegPicture.h"
+#include "platform/WindowsProgram.h"
+
+#include <QSize>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* ImagesPrefix = "images\\";
+constexpr const char* MoviesPrefix = "movies\\";
+constexpr const char* CodecsPrefix = "codecs\\";
+constexpr const char* AutorunName = "autorun.inf";
+
+// The launcher decodes covers at the scale it draws them into its cover area.
+const QSize CoverArea(349, 497);
+
+// Joliet allows 64 UTF-16 units in a name; ISO 9660 levels 1 and 2 hold files below 4 GiB.
+constexpr std::size_t JolietNameUnits = 64;
+constexpr std::uint64_t LargestLevel2File = 0xFFFFFFFFull;
+constexpr std::uint64_t Sector = 2048;
+
+// Titles in a subject are cut: a subject names the movie, it does not quote it.
+constexpr std::size_t ShownTitleLength = 40;
+
+// Puts the current folder back when the check ends.
+class CurrentFolder {
+public:
+    CurrentFolder() : Previous(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~CurrentFolder()
+    {
+        if (Previous >= 0) {
+            if (fchdir(Previous) != 0) {
+                // Nothing better to do: the folder we came from is gone.
+            }
+            close(Previous);
+        }
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    int Previous;
+};
+
+std::string CutText(const std::string& utf8, std::size_t characters)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && count++ == characters)
+            return utf8.substr(0, i) + "…";
+    }
+    return utf8;
+}
+
+std::string MovieSubject(std::size_t index, const CEntry& entry)
+{
+    return "movie " + std::to_string(index + 1) + " \"" +
+           CutText(DiscBytesToUtf8(entry.Title), ShownTitleLength) + "\"";
+}
+
+std::string CodecSubject(std::size_t index, const Codec& codec)
+{
+    return "codec " + std::to_string(index + 1) + " \"" +
+           CutText(DiscBytesToUtf8(codec.Name), ShownTitleLength) + "\"";
+}
+
+// The catalogue's own spelling of a path, for the author to find it there.
+std::string Shown(std::string_view discPath) { return DiscBytesToUtf8(discPath); }
+
+void Add(DiscCheck& check, Severity severity, std::string what, std::string subject,
+         std::string text)
+{
+    check.problems.push_back({severity, std::move(what), std::move(subject), std::move(text)});
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Whether a path relative to the disc's root climbs out of it with "..".
+bool LeavesDisc(std::string_view path)
+{
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        const std::string_view component = path.substr(start, end - start);
+        if (component == "..") {
+            if (--depth < 0)
+                return true;
+        } else if (!component.empty() && component != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+bool IsAbsolute(std::string_view path)
+{
+    if (!path.empty() && IsSeparator(path[0]))
+        return true;
+    return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+enum class Kind { Missing, File, Folder, Other, Unreadable };
+
+std::vector<std::string> Components(const std::string& path)
+{
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('/', start);
+        components.push_back(path.substr(start, end - start));
+        if (end == std::string::npos)
+            return components;
+        start = end + 1;
+    }
+}
+
+struct Lookup {
+    Kind kind = Kind::Missing;
+    std::string path;    // the real path, found the way the launcher finds it
+    std::string reason;  // Unreadable: why
+    bool caseDiffers = false;
+};
+
+// Finds a path of disc content as the launcher does. With keepFolderCase the first component (the
+// fixed folder "images\" and the like, which Init creates as "Images") may differ in letter case
+// without a note.
+Lookup LookUp(std::string_view discPath, bool keepFolderCase)
+{
+    Lookup found;
+    found.path = ResolveDiscPath(discPath);
+    struct stat status {};
+    if (stat(found.path.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            found.kind = Kind::Missing;
+        } else {
+            found.kind = Kind::Unreadable;
+            found.reason = std::strerror(errno);
+        }
+        return found;
+    }
+    found.kind = S_ISREG(status.st_mode)   ? Kind::File
+                 : S_ISDIR(status.st_mode) ? Kind::Folder
+                                           : Kind::Other;
+
+    std::string written(discPath);
+    std::replace(written.begin(), written.end(), '\\', '/');
+    const std::vector<std::string> asWritten = Components(written);
+    const std::vector<std::string> asFound = Components(found.path);
+    for (std::size_t i = keepFolderCase ? 1 : 0; i < asWritten.size() && i < asFound.size(); ++i) {
+        if (DiscBytesToUtf8(asWritten[i]) != DiscBytesToUtf8(asFound[i]))
+            found.caseDiffers = true;
+    }
+    return found;
+}
+
+// The checks every file the catalogue names goes through: where it leads, whether it is there,
+// and whether it is a file. Returns the lookup when there is a file to look into further.
+struct FileRole {
+    const char* what;    // "cover", "video", "installer", "player": the start of each kind
+    const char* called;  // how a sentence names it
+};
+
+bool CheckNamedFile(DiscCheck& check, const FileRole& role, const std::string& subject,
+                    const std::string& discPath, bool keepFolderCase, Lookup& found)
+{
+    const std::string what = role.what;
+    const std::string named = std::string(role.called) + " " + Shown(discPath);
+    if (LeavesDisc(discPath)) {
+        Add(check, Severity::Error, what + "-outside", subject,
+            named + " leads out of the disc folder: it is not on the disc");
+        return false;
+    }
+    found = LookUp(discPath, keepFolderCase);
+    switch (found.kind) {
+        case Kind::Missing:
+            Add(check, Severity::Error, what + "-missing", subject, named + " is missing");
+            return false;
+        case Kind::Unreadable:
+            Add(check, Severity::Error, what + "-unreadable", subject,
+                named + " cannot be read: " + found.reason);
+            return false;
+        case Kind::Folder:
+            Add(check, Severity::Error, what + "-not-file", subject, named + " is a folder");
+            return false;
+        case Kind::Other:
+            Add(check, Severity::Error, what + "-not-file", subject,
+                named + " is not a file (a pipe, a device or a socket)");
+            return false;
+        case Kind::File:
+            break;
+    }
+    if (found.caseDiffers) {
+        Add(check, Severity::Warning, what + "-case", subject,
+            named + " is found only by ignoring letter case, as " + Shown(found.path) +
+                ": this launcher finds it, other programs may not");
+    }
+    return true;
+}
+
+void CheckCatalogueFile(DiscCheck& check)
+{
+    const std::string subject = "catalogue";
+    struct stat status {};
+    check.catalogueExists = stat(CatalogueFileName, &status) == 0;
+    if (!check.catalogueExists) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            Add(check, Severity::Error, "catalogue-missing", subject,
+                "pelmo.ini is missing: the menu is empty");
+        } else {
+            Add(check, Severity::Error, "catalogue-unreadable", subject,
+                std::string("pelmo.ini cannot be read: ") + std::strerror(errno) +
+                    ": the menu is empty");
+        }
+        return;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        Add(check, Severity::Error, "catalogue-not-file", subject,
+            "pelmo.ini is a folder: the menu is empty");
+        return;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        Add(check, Severity::Error, "catalogue-not-file", subject,
+            "pelmo.ini is not a file (a pipe, a device or a socket): the menu is empty");
+        return;
+    }
+    const FileContents contents = ReadWholeFile(CatalogueFileName);
+    if (contents.error) {
+        Add(check, Severity::Error, "catalogue-unreadable", subject,
+            "pelmo.ini cannot be read: " + contents.error.message() + ": the menu is empty");
+        return;
+    }
+    // Get gives the default for a missing section and a missing key alike; two different
+    // defaults tell a present key from an absent one.
+    const ProfileFile file(contents.bytes);
+    bool anyKey = false;
+    for (const char* key : {"Entries", "Command", "Params", "Codecs"}) {
+        if (file.Get("Global", key, "\x01") != "\x01" || file.Get("Global", key, "\x02") != "\x02")
+            anyKey = true;
+    }
+    if (!anyKey) {
+        Add(check, Severity::Error, "catalogue-no-global", subject,
+            "pelmo.ini has no [Global] section with Entries, Command, Params or Codecs: the menu "
+            "is empty");
+        return;
+    }
+    const long codecs = std::strtol(file.Get("Global", "Codecs", "0").c_str(), nullptr, 10);
+    if (codecs > static_cast<long>(MaxCodecs)) {
+        Add(check, Severity::Warning, "codecs-count", subject,
+            "Global -> Codecs is " + std::to_string(codecs) + ": only the first " +
+                std::to_string(MaxCodecs) + " codec buttons are shown");
+    }
+}
+
+bool IsWebAddress(const std::string& text) { return text.find("://") != std::string::npos; }
+
+void CheckPlayer(DiscCheck& check)
+{
+    const Catalogue& catalogue = check.catalogue;
+    if (catalogue.Entries.empty())
+        return;
+    const std::string& command = catalogue.Command;
+    const std::string subject = "player";
+    if (command.empty() || command == "0") {
+        Add(check, Severity::Error, "player-unset", subject,
+            "the player is not set (Command is \"" + Shown(command) +
+                "\"): no movie can be played");
+    } else if (IsWebAddress(command) || IsAbsolute(command)) {
+        // Not on the disc: only the viewer's machine can tell.
+    } else if (command.find_first_of("\\/") != std::string::npos) {
+        Lookup found;
+        CheckNamedFile(check, {"player", "player"}, subject, command, false, found);
+    } else if (QStandardPaths::findExecutable(DiscText(command)).isEmpty()) {
+        Add(check, Severity::Warning, "player-not-installed", subject,
+            "player " + Shown(command) +
+                " is not installed here: the viewer's machine must have it");
+    }
+    if (catalogue.Params.find("%s") == std::string::npos) {
+        Add(check, Severity::Warning, "template-no-movie", subject,
+            "the player's template \"" + Shown(catalogue.Params) +
+                "\" holds no %s: the player starts without the movie");
+    }
+}
+
+void CheckMovie(DiscCheck& check, std::size_t index, const CEntry& entry)
+{
+    const std::string subject = MovieSubject(index, entry);
+    if (entry.Picture.empty()) {
+        Add(check, Severity::Error, "cover-none", subject,
+            "no cover picture: the cover area stays black and the status line reads \"Can't load "
+            "file -> images\\\"");
+    } else {
+        const std::string path = JoinPath(ImagesPrefix, entry.Picture);
+        Lookup found;
+        if (CheckNamedFile(check, {"cover", "cover"}, subject, path, true, found)) {
+            JpegPicture picture;
+            if (!picture.LoadFile(found.path, CoverArea)) {
+                const QSize announced = picture.AnnouncedSize();
+                if (!announced.isEmpty() &&
+                    !JpegPicture::PlausibleSize(announced.width(), announced.height())) {
+                    Add(check, Severity::Error, "cover-too-large", subject,
+                        "cover " + Shown(path) + " is " + std::to_string(announced.width()) +
+                            " by " + std::to_string(announced.height()) +
+                            " pixels, more than the launcher loads");
+                } else {
+                    Add(check, Severity::Error, "cover-undecodable", subject,
+                        "cover " + Shown(path) +
+                            " does not load: not a JPEG picture, or damaged or cut off");
+                }
+            }
+        }
+    }
+    if (entry.Video.empty()) {
+        Add(check, Severity::Error, "video-none", subject,
+            "no video: a click shows \"No video specified\"");
+    } else {
+        Lookup found;
+        CheckNamedFile(check, {"video", "video"}, subject, JoinPath(MoviesPrefix, entry.Video),
+                       true, found);
+    }
+}
+
+void CheckCodec(DiscCheck& check, std::size_t index, const Codec& codec)
+{
+    const std::string subject = CodecSubject(index, codec);
+    if (codec.Executable.empty()) {
+        Add(check, Severity::Error, "installer-none", subject,
+            "no installer: a click shows \"Error excuting\"");
+        return;
+    }
+    Lookup found;
+    CheckNamedFile(check, {"installer", "installer"}, subject,
+                   JoinPath(CodecsPrefix, codec.Executable), true, found);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The program an autorun "open=" line starts: its first word, quotes and a leading ".\" dropped.
+std::string AutorunProgram(std::string value)
+{
+    if (!value.empty() && value[0] == '"') {
+        const std::size_t end = value.find('"', 1);
+        value = value.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    } else {
+        value = value.substr(0, value.find_first_of(" \t"));
+    }
+    while (value.size() > 1 && (value[0] == '.' || IsSeparator(value[0])) &&
+           (IsSeparator(value[0]) || IsSeparator(value[1])))
+        value.erase(0, 1);
+    return value;
+}
+
+void CheckAutostart(DiscCheck& check)
+{
+    const Lookup autorun = LookUp(AutorunName, false);
+    if (autorun.kind != Kind::File) {
+        Add(check, Severity::Warning, "autorun-missing", AutorunName,
+            "autorun.inf is missing: the disc does not start the launcher by itself on Windows "
+            "(Init writes it)");
+    } else {
+        const FileContents contents = ReadWholeFile(autorun.path);
+        const std::string program =
+            AutorunProgram(ProfileFile(contents.bytes).Get("AutoRun", "open", ""));
+        if (!SameIgnoringCase(program, WindowsProgramName)) {
+            Add(check, Severity::Warning, "autorun-other-program", AutorunName,
+                "autorun.inf starts \"" + Shown(program) +
+                    "\", not launcher.exe: inserting the disc does not start the launcher");
+        }
+    }
+    if (LookUp(WindowsProgramName, false).kind != Kind::File) {
+        Add(check, Severity::Error, "launcher-missing", WindowsProgramName,
+            "launcher.exe is not in the folder: the disc cannot start the launcher on Windows");
+    }
+}
+
+// Name rules of the discs' file systems and of Windows, which reads the Joliet names.
+void CheckName(DiscCheck& check, const std::string& name, const std::string& path)
+{
+    if (!IsValidUtf8(name)) {
+        Add(check, Severity::Warning, "name-not-utf8", path,
+            "the name is not UTF-8 text: other systems show it garbled");
+    } else {
+        std::size_t units = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(name[i]);
+            if ((byte & 0xC0) != 0x80)
+                units += byte >= 0xF0 ? 2 : 1;
+        }
+        if (units > JolietNameUnits) {
+            Add(check, Severity::Warning, "name-too-long", path,
+                "the name is " + std::to_string(units) +
+                    " UTF-16 units long, more than the 64 Joliet allows: Windows sees it cut");
+        }
+    }
+    const auto refused = std::find_if(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"\\|?*", c) != nullptr;
+    });
+    if (refused != name.end()) {
+        const auto byte = static_cast<unsigned char>(*refused);
+        char shown[8];
+        std::snprintf(shown, sizeof shown, byte < 0x20 ? "\\x%02X" : "%c", byte);
+        Add(check, Severity::Warning, "name-refused", path,
+            std::string("the name holds \"") + shown + "\", which Windows refuses in file names");
+    } else if (name.back() == '.' || name.back() == ' ') {
+        Add(check, Severity::Warning, "name-refused", path,
+            "the name ends in a dot or a blank, which Windows drops");
+    } else {
+        std::string stem = name.substr(0, name.find('.'));
+        for (char& c : stem)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool numbered = stem.size() == 4 &&
+                              (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+                              stem[3] >= '1' && stem[3] <= '9';
+        if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || numbered) {
+            Add(check, Severity::Warning, "name-refused", path,
+                "the name is a device name on Windows: the file cannot be opened there");
+        }
+    }
+}
+
+struct Walk {
+    std::uint64_t roundedBytes = 0;
+    std::uint64_t entries = 0;
+    std::uint64_t folders = 1;
+};
+
+void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        Add(check, Severity::Warning, "folder-unreadable", folder.empty() ? "." : folder,
+            std::string("the folder cannot be read: ") + std::strerror(errno));
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+
+    for (const std::string& name : names) {
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        ++walk.entries;
+        CheckName(check, name, path);
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            ++walk.folders;
+            WalkFolder(check, path, walk);
+        } else if (S_ISREG(status.st_mode)) {
+            const auto size = static_cast<std::uint64_t>(status.st_size);
+            check.fileBytes += size;
+            ++check.fileCount;
+            walk.roundedBytes += (size + Sector - 1) / Sector * Sector;
+            if (size > LargestLevel2File) {
+                Add(check, Severity::Warning, "file-over-4gib", path,
+                    "the file is " + ShownSize(size) +
+                        ", over 4 GiB: its disc needs ISO level 3, which some older systems "
+                        "cannot read");
+            }
+        } else if (S_ISLNK(status.st_mode)) {
+            Add(check, Severity::Warning, "not-a-file", path,
+                "a symbolic link: Windows does not see it on the disc");
+        } else {
+            Add(check, Severity::Warning, "not-a-file", path,
+                "a pipe, a device or a socket: it cannot go on a disc");
+        }
+    }
+}
+
+void CheckFolder(DiscCheck& check)
+{
+    Walk walk;
+    WalkFolder(check, std::string(), walk);
+    // Three directory trees (ISO 9660, Joliet, Rock Ridge names) of about a hundred bytes an entry,
+    // a sector per folder in each, and the volume's own few hundred kilobytes.
+    check.imageBytes =
+        walk.roundedBytes + walk.entries * 3 * 128 + walk.folders * 3 * Sector + 512 * 1024;
+    for (const Medium& medium : Media) {
+        if (check.imageBytes <= medium.capacity)
+            check.fits.push_back(medium.name);
+    }
+    if (check.fits.empty()) {
+        const Medium& largest = Media[std::size(Media) - 1];
+        Add(check, Severity::Warning, "too-large", "disc",
+            "about " + ShownSize(check.imageBytes) + ": more than a " + largest.name + " holds (" +
+                ShownSize(largest.capacity) + ")");
+    }
+}
+
+}  // namespace
+
+bool DiscCheck::HasErrors() const
+{
+    return std::any_of(problems.begin(), problems.end(),
+                       [](const Problem& problem) { return problem.severity == Severity::Error; });
+}
+
+DiscCheck CheckDisc(const std::string& folder)
+{
+    DiscCheck check;
+    const CurrentFolder comeBack;
+    if (chdir(folder.c_str()) != 0) {
+        Add(check, Severity::Error, "folder-unreadable", folder,
+            std::string("the folder cannot be opened: ") + std::strerror(errno));
+        return check;
+    }
+
+    CheckCatalogueFile(check);
+    LoadCatalogue(
+        check.catalogue, CatalogueFileName,
+        [&check](const std::string& text, const std::string& caption) {
+            check.messages.push_back({text, caption});
+            Add(check, Severity::Error, "loading", "catalogue",
+                "a box at start-up: " + DiscBytesToUtf8(caption) + ": " + DiscBytesToUtf8(text));
+        });
+    CheckPlayer(check);
+    for (std::size_t i = 0; i < check.catalogue.Entries.size(); ++i)
+        CheckMovie(check, i, *check.catalogue.Entries[i]);
+    for (std::size_t j = 0; j < check.catalogue.Codecs.size(); ++j)
+        CheckCodec(check, j, *check.catalogue.Codecs[j]);
+    CheckAutostart(check);
+    CheckFolder(check);
+    return check;
+}
+
+std::string ShownSize(std::uint64_t bytes)
+{
+    char text[32];
+    if (bytes < 1'000'000)
+        std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1e3);
+    else if (bytes < 1'000'000'000)
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
+    return text;
+}
+
+std::string Escaped(std::string_view bytes)
+{
+    const std::string text = DiscBytesToUtf8(bytes);
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1Control = byte == 0xC2 && i + 1 < text.size() &&
+                               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                               static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        char escape[8];
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        } else if (c1Control) {
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(text[++i]));
+            shown += escape;
+        } else {
+            shown.push_back(text[i]);
+        }
+    }
+    return shown;
+}

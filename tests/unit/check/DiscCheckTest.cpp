@@ -1,0 +1,458 @@
+// The disc check, one folder a row: a clean disc, the same disc with one thing wrong, and every
+// hostile disc folder. Each row gives the problem lines it must print, in order.
+
+#include "check/DiscCheck.h"
+#include "tests/gui/hostile/DiscMaker.h"
+#include "tests/gui/hostile/RowExpectation.h"
+#include "tests/support/TestFolder.h"
+#include "tests/unit/jpeg/JpegFixtures.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "error cover-missing movie 1 "First": cover images\cover1.jpg is missing"
+std::string Line(const Problem& problem)
+{
+    return std::string(problem.severity == Severity::Error ? "error " : "warning ") + problem.what +
+           " " + problem.subject + ": " + problem.text;
+}
+
+std::vector<std::string> Lines(const DiscCheck& check)
+{
+    std::vector<std::string> lines;
+    for (const Problem& problem : check.problems)
+        lines.push_back(Line(problem));
+    return lines;
+}
+
+const std::string CleanCatalogue =
+    "[Global]\r\n"
+    "Entries=2\r\n"
+    "Command=player\\play.sh\r\n"
+    "Params=\"%s\"\r\n"
+    "Codecs=1\r\n"
+    "Codec0=Codec Pack\r\n"
+    "CodecExe0=setup.exe\r\n"
+    "[Section1]\r\nTitle=First\r\nJPG=cover1.jpg\r\nVideo=film1.avi\r\n"
+    "[Section2]\r\nTitle=Second\r\nJPG=cover2.jpg\r\nVideo=film2.avi\r\n";
+
+// A disc as Init and the editor leave it: nothing wrong.
+class DiscFolder {
+public:
+    DiscFolder()
+    {
+        Write("pelmo.ini", CleanCatalogue);
+        Write("autorun.inf", "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n");
+        Write("launcher.exe", "stand-in for the Windows program");
+        Write("Images/cover1.jpg", Cover());
+        Write("Images/cover2.jpg", Cover());
+        Write("Movies/film1.avi", "film one");
+        Write("Movies/film2.avi", "film two");
+        Write("Codecs/setup.exe", "installer");
+        Write("player/play.sh", "#!/bin/sh\n");
+    }
+
+    static std::string Cover()
+    {
+        const QByteArray jpeg = jpegfixtures::Encode(QSize(40, 60), jpegfixtures::Flat(0xff3060c0));
+        return jpeg.toStdString();
+    }
+
+    std::string Path(const std::string& name) const { return folder.File(name); }
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        fs::create_directories(fs::path(Path(name)).parent_path());
+        WriteBytes(Path(name), bytes);
+    }
+    void Remove(const std::string& name) { fs::remove_all(Path(name)); }
+    void Rename(const std::string& from, const std::string& to)
+    {
+        fs::rename(Path(from), Path(to));
+    }
+    // Replaces the first `from` in the catalogue.
+    void Edit(const std::string& from, const std::string& to)
+    {
+        std::string text = ReadBytes(Path("pelmo.ini"));
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        WriteBytes(Path("pelmo.ini"), text.replace(at, from.size(), to));
+    }
+    // A file of that size that takes no room.
+    void Sparse(const std::string& name, std::uint64_t size)
+    {
+        Write(name, "");
+        ASSERT_EQ(truncate(Path(name).c_str(), static_cast<off_t>(size)), 0);
+    }
+
+    std::string Root() const { return folder.Path(); }
+
+private:
+    TestFolder folder;
+};
+
+struct Row {
+    const char* name;
+    std::function<void(DiscFolder&)> change;
+    std::vector<std::string> problems;
+    bool errors;
+};
+
+const std::uint64_t GB = 1'000'000'000;
+
+const Row Rows[] = {
+    {"clean", [](DiscFolder&) {}, {}, false},
+    {"catalogue missing",
+     [](DiscFolder& d) { d.Remove("pelmo.ini"); },
+     {"error catalogue-missing catalogue: pelmo.ini is missing: the menu is empty"},
+     true},
+    {"catalogue is a folder",
+     [](DiscFolder& d) {
+         d.Remove("pelmo.ini");
+         fs::create_directory(d.Path("pelmo.ini"));
+     },
+     {"error catalogue-not-file catalogue: pelmo.ini is a folder: the menu is empty"},
+     true},
+    {"catalogue is garbage",
+     [](DiscFolder& d) {
+         d.Write("pelmo.ini", std::string("\x7f"
+                                          "ELF\x02\x01\x01\0\0\0",
+                                          10));
+     },
+     {"error catalogue-no-global catalogue: pelmo.ini has no [Global] section with Entries, "
+      "Command, Params or Codecs: the menu is empty"},
+     true},
+    {"movie count out of range",
+     [](DiscFolder& d) { d.Edit("Entries=2", "Entries=-1"); },
+     {"error loading catalogue: a box at start-up: Error: Global -> Entries must be in range "
+      "0..10"},
+     true},
+    {"more codecs than buttons",
+     [](DiscFolder& d) { d.Edit("Codecs=1", "Codecs=8"); },
+     {"warning codecs-count catalogue: Global -> Codecs is 8: only the first 7 codec buttons are "
+      "shown",
+      "error installer-none codec 2 \"\": no installer: a click shows \"Error excuting\"",
+      "error installer-none codec 3 \"\": no installer: a click shows \"Error excuting\"",
+      "error installer-none codec 4 \"\": no installer: a click shows \"Error excuting\"",
+      "error installer-none codec 5 \"\": no installer: a click shows \"Error excuting\"",
+      "error installer-none codec 6 \"\": no installer: a click shows \"Error excuting\"",
+      "error installer-none codec 7 \"\": no installer: a click shows \"Error excuting\""},
+     true},
+    {"cover missing",
+     [](DiscFolder& d) { d.Remove("Images/cover2.jpg"); },
+     {"error cover-missing movie 2 \"Second\": cover images\\cover2.jpg is missing"},
+     true},
+    {"cover not a JPEG",
+     [](DiscFolder& d) { d.Write("Images/cover1.jpg", "GIF89a and then some"); },
+     {"error cover-undecodable movie 1 \"First\": cover images\\cover1.jpg does not load: not a "
+      "JPEG picture, or damaged or cut off"},
+     true},
+    {"cover cut off",
+     [](DiscFolder& d) {
+         const std::string cover = DiscFolder::Cover();
+         d.Write("Images/cover1.jpg", cover.substr(0, cover.size() / 2));
+     },
+     {"error cover-undecodable movie 1 \"First\": cover images\\cover1.jpg does not load: not a "
+      "JPEG picture, or damaged or cut off"},
+     true},
+    {"cover beyond the loader's limits",
+     [](DiscFolder& d) {
+         const QByteArray big = jpegfixtures::WithAnnouncedSize(
+             QByteArray::fromStdString(DiscFolder::Cover()), QSize(40000, 40000));
+         d.Write("Images/cover1.jpg", big.toStdString());
+     },
+     {"error cover-too-large movie 1 \"First\": cover images\\cover1.jpg is 40000 by 40000 "
+      "pixels, more than the launcher loads"},
+     true},
+    {"cover found by ignoring case",
+     [](DiscFolder& d) { d.Rename("Images/cover1.jpg", "Images/Cover1.JPG"); },
+     {"warning cover-case movie 1 \"First\": cover images\\cover1.jpg is found only by ignoring "
+      "letter case, as Images/Cover1.JPG: this launcher finds it, other programs may not"},
+     false},
+    {"cover is a folder",
+     [](DiscFolder& d) {
+         d.Remove("Images/cover1.jpg");
+         fs::create_directory(d.Path("Images/cover1.jpg"));
+     },
+     {"error cover-not-file movie 1 \"First\": cover images\\cover1.jpg is a folder"},
+     true},
+    {"no cover, no video",
+     [](DiscFolder& d) {
+         d.Edit("JPG=cover2.jpg", "JPG=");
+         d.Edit("Video=film2.avi", "Video=");
+     },
+     {"error cover-none movie 2 \"Second\": no cover picture: the cover area stays black and the "
+      "status line reads \"Can't load file -> images\\\"",
+      "error video-none movie 2 \"Second\": no video: a click shows \"No video specified\""},
+     true},
+    {"video missing",
+     [](DiscFolder& d) { d.Remove("Movies/film1.avi"); },
+     {"error video-missing movie 1 \"First\": video movies\\film1.avi is missing"},
+     true},
+    {"video found by ignoring case",
+     [](DiscFolder& d) { d.Rename("Movies/film2.avi", "Movies/FILM2.AVI"); },
+     {"warning video-case movie 2 \"Second\": video movies\\film2.avi is found only by ignoring "
+      "letter case, as Movies/FILM2.AVI: this launcher finds it, other programs may not"},
+     false},
+    {"installer missing",
+     [](DiscFolder& d) { d.Remove("Codecs/setup.exe"); },
+     {"error installer-missing codec 1 \"Codec Pack\": installer codecs\\setup.exe is missing"},
+     true},
+    {"installer found by ignoring case",
+     [](DiscFolder& d) { d.Rename("Codecs/setup.exe", "Codecs/Setup.EXE"); },
+     {"warning installer-case codec 1 \"Codec Pack\": installer codecs\\setup.exe is found only "
+      "by ignoring letter case, as Codecs/Setup.EXE: this launcher finds it, other programs may "
+      "not"},
+     false},
+    {"installer not named",
+     [](DiscFolder& d) { d.Edit("CodecExe0=setup.exe", "CodecExe0="); },
+     {"error installer-none codec 1 \"Codec Pack\": no installer: a click shows \"Error "
+      "excuting\""},
+     true},
+    {"player never set",
+     [](DiscFolder& d) { d.Edit("Command=player\\play.sh\r\n", ""); },
+     {"error player-unset player: the player is not set (Command is \"0\"): no movie can be "
+      "played"},
+     true},
+    {"player set empty",
+     [](DiscFolder& d) { d.Edit("Command=player\\play.sh", "Command="); },
+     {"error player-unset player: the player is not set (Command is \"\"): no movie can be "
+      "played"},
+     true},
+    {"player on the disc missing",
+     [](DiscFolder& d) { d.Remove("player"); },
+     {"error player-missing player: player player\\play.sh is missing"},
+     true},
+    {"player found by ignoring case",
+     [](DiscFolder& d) { d.Rename("player", "Player"); },
+     {"warning player-case player: player player\\play.sh is found only by ignoring letter case, "
+      "as Player/play.sh: this launcher finds it, other programs may not"},
+     false},
+    {"player climbing out of the disc",
+     [](DiscFolder& d) { d.Edit("Command=player\\play.sh", "Command=..\\..\\bin\\sh"); },
+     {"error player-outside player: player ..\\..\\bin\\sh leads out of the disc folder: it is "
+      "not on the disc"},
+     true},
+    {"player not installed",
+     [](DiscFolder& d) { d.Edit("Command=player\\play.sh", "Command=no-such-player-anywhere"); },
+     {"warning player-not-installed player: player no-such-player-anywhere is not installed "
+      "here: the viewer's machine must have it"},
+     false},
+    {"template without the movie",
+     [](DiscFolder& d) { d.Edit("Params=\"%s\"", "Params=-fullscreen"); },
+     {"warning template-no-movie player: the player's template \"-fullscreen\" holds no %s: the "
+      "player starts without the movie"},
+     false},
+    {"autorun.inf missing",
+     [](DiscFolder& d) { d.Remove("autorun.inf"); },
+     {"warning autorun-missing autorun.inf: autorun.inf is missing: the disc does not start the "
+      "launcher by itself on Windows (Init writes it)"},
+     false},
+    {"autorun.inf starting another program",
+     [](DiscFolder& d) { d.Write("autorun.inf", "[autorun]\nopen=setup.exe /s\n"); },
+     {"warning autorun-other-program autorun.inf: autorun.inf starts \"setup.exe\", not "
+      "launcher.exe: inserting the disc does not start the launcher"},
+     false},
+    {"autorun.inf in other spellings",
+     [](DiscFolder& d) {
+         d.Rename("autorun.inf", "AUTORUN.INF");
+         d.Write("AUTORUN.INF", "[AutoRun]\r\nopen=\".\\Launcher.EXE\"\r\n");
+     },
+     {},
+     false},
+    {"launcher.exe missing",
+     [](DiscFolder& d) { d.Remove("launcher.exe"); },
+     {"error launcher-missing launcher.exe: launcher.exe is not in the folder: the disc cannot "
+      "start the launcher on Windows"},
+     true},
+    {"names a disc cannot hold",
+     [](DiscFolder& d) {
+         d.Write("Movies/" + std::string(60, 'x') + "-extra.avi", "");
+         d.Write("Movies/what?.avi", "");
+         d.Write("Movies/con.txt", "");
+         d.Write("Movies/trailing.", "");
+         d.Write(std::string("Movies/latin1-caf\xe9.avi"), "");
+     },
+     {"warning name-refused Movies/con.txt: the name is a device name on Windows: the file cannot "
+      "be opened there",
+      "warning name-not-utf8 Movies/latin1-caf\xe9.avi: the name is not UTF-8 text: other systems "
+      "show it garbled",
+      "warning name-refused Movies/trailing.: the name ends in a dot or a blank, which Windows "
+      "drops",
+      "warning name-refused Movies/what?.avi: the name holds \"?\", which Windows refuses in file "
+      "names",
+      "warning name-too-long Movies/xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+      "-extra.avi: the name is 70 UTF-16 units long, more than the 64 Joliet allows: Windows sees "
+      "it cut"},
+     false},
+    {"links and pipes",
+     [](DiscFolder& d) {
+         fs::create_symlink("film1.avi", d.Path("Movies/link.avi"));
+         ASSERT_EQ(mkfifo(d.Path("Movies/pipe").c_str(), 0600), 0);
+     },
+     {"warning not-a-file Movies/link.avi: a symbolic link: Windows does not see it on the disc",
+      "warning not-a-file Movies/pipe: a pipe, a device or a socket: it cannot go on a disc"},
+     false},
+    {"a file over 4 GiB",
+     [](DiscFolder& d) { d.Sparse("Movies/long.avi", 4ull * 1024 * 1024 * 1024 + 1); },
+     {"warning file-over-4gib Movies/long.avi: the file is 4.3 GB, over 4 GiB: its disc needs ISO "
+      "level 3, which some older systems cannot read"},
+     false},
+    {"larger than any disc",
+     [](DiscFolder& d) {
+         for (int i = 0; i < 7; ++i)
+             d.Sparse("Movies/part" + std::to_string(i) + ".avi", 4 * GB);
+     },
+     {"warning too-large disc: about 28.0 GB: more than a BD holds (25.0 GB)"},
+     false},
+};
+
+class DiscCheckTable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(DiscCheckTable, GivesTheProblemLines)
+{
+    const Row& row = GetParam();
+    DiscFolder disc;
+    row.change(disc);
+    if (HasFatalFailure())
+        return;
+    const DiscCheck check = CheckDisc(disc.Root());
+    EXPECT_EQ(Lines(check), row.problems);
+    EXPECT_EQ(check.HasErrors(), row.errors);
+}
+
+std::string RowName(const ::testing::TestParamInfo<Row>& info)
+{
+    std::string name = info.param.name;
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, DiscCheckTable, ::testing::ValuesIn(Rows), RowName);
+
+TEST(DiscCheck, TellsTheMediaAFolderFitsOn)
+{
+    DiscFolder disc;
+    EXPECT_EQ(CheckDisc(disc.Root()).fits, (std::vector<std::string>{"CD", "DVD", "DVD DL", "BD"}));
+    disc.Sparse("Movies/film1.avi", 800'000'000);
+    EXPECT_EQ(CheckDisc(disc.Root()).fits, (std::vector<std::string>{"DVD", "DVD DL", "BD"}));
+    disc.Sparse("Movies/film2.avi", 4'000'000'000);
+    const DiscCheck check = CheckDisc(disc.Root());
+    EXPECT_EQ(check.fits, (std::vector<std::string>{"DVD DL", "BD"}));
+    EXPECT_GT(check.imageBytes, 4'800'000'000u);
+    EXPECT_EQ(check.fileCount, 9u);
+}
+
+TEST(DiscCheck, GivesTheCurrentFolderBack)
+{
+    DiscFolder disc;
+    const fs::path before = fs::current_path();
+    CheckDisc(disc.Root());
+    EXPECT_EQ(fs::current_path(), before);
+    const DiscCheck missing = CheckDisc(disc.Root() + "/no-such-folder");
+    EXPECT_EQ(fs::current_path(), before);
+    ASSERT_EQ(missing.problems.size(), 1u);
+    EXPECT_EQ(missing.problems[0].what, "folder-unreadable");
+}
+
+// Hostile discs: each gives its problem lines and ends; none crashes or hangs (the test's
+// timeout). The kinds listed must be among its problems.
+const fs::path HostileRoot = HOSTILE_FIXTURES_DIR;
+
+const std::map<std::string, std::set<std::string>> HostileKinds = {
+    {"catalogue-device", {"catalogue-not-file"}},
+    {"catalogue-fifo", {"catalogue-not-file"}},
+    {"catalogue-folder", {"catalogue-not-file"}},
+    {"catalogue-symlink-loop", {"catalogue-unreadable"}},
+    {"codecs-9", {"codecs-count"}},
+    {"command-dotdot", {"player-outside", "installer-outside", "cover-none"}},
+    {"cover-16000", {"cover-too-large"}},
+    {"cover-1x1", {}},
+    {"cover-announced-larger", {"cover-undecodable"}},
+    {"cover-cmyk", {}},
+    {"cover-device", {"cover-outside"}},
+    {"cover-fifo", {"cover-not-file", "not-a-file"}},
+    {"cover-folder", {"cover-not-file"}},
+    {"cover-png-named-jpg", {"cover-undecodable"}},
+    {"cover-progressive", {}},
+    {"cover-symlink-loop", {"cover-unreadable", "not-a-file"}},
+    {"cover-truncated", {"cover-undecodable"}},
+    {"empty-catalogue", {"catalogue-no-global"}},
+    {"entries-11", {"loading", "cover-none"}},
+    {"entries-minus-1", {"loading"}},
+    {"garbage-random", {"catalogue-no-global"}},
+    {"global-missing", {"catalogue-no-global"}},
+    {"no-catalogue", {"catalogue-missing"}},
+    {"value-9000", {"cover-unreadable"}},
+};
+
+std::vector<std::string> HostileRows()
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(HostileRoot)) {
+        if (fs::exists(entry.path() / "expected.txt"))
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class HostileDiscCheck : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(HostileDiscCheck, ReportsWithoutCrashOrHang)
+{
+    const fs::path row = HostileRoot / GetParam();
+    TestFolder disc;
+    RowExpectation expected;
+    ASSERT_EQ(ReadExpectation(ReadBytes((row / "expected.txt").string()), expected), "");
+    for (const fs::directory_entry& entry : fs::directory_iterator(row)) {
+        if (entry.path().filename() != "expected.txt")
+            fs::copy(entry.path(), fs::path(disc.Path()) / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    for (const std::string& directive : expected.makes)
+        ASSERT_EQ(MakeOnDisc(QString::fromStdString(disc.Path()), directive), "") << directive;
+
+    const DiscCheck check = CheckDisc(disc.Path());
+    std::set<std::string> kinds;
+    for (const Problem& problem : check.problems) {
+        kinds.insert(problem.what);
+        EXPECT_FALSE(problem.text.empty());
+        EXPECT_LT(problem.subject.size(), 200u) << "subjects name things, they do not quote them";
+    }
+    // Every hostile disc lacks the Windows program, at least.
+    EXPECT_TRUE(check.HasErrors());
+    if (const auto listed = HostileKinds.find(GetParam()); listed != HostileKinds.end()) {
+        for (const std::string& kind : listed->second)
+            EXPECT_TRUE(kinds.count(kind)) << kind << " missing; problems:\n"
+                                           << ::testing::PrintToString(Lines(check));
+        for (const std::string& kind : kinds)
+            EXPECT_FALSE(kind.starts_with("cover-") && !listed->second.count(kind))
+                << "unexpected " << kind << "; problems:\n"
+                << ::testing::PrintToString(Lines(check));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileDiscCheck, ::testing::ValuesIn(HostileRows()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](unsigned char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+}  // namespace
