@@ -4,7 +4,7 @@
 #              end-to-end ones) and a short run of each fuzz harness under the sanitizers; then
 #              the Windows program's tests under Wine (make test-windows)
 # make windows - build the Windows SDK when it is missing (scripts/build-windows-sdk, once, ~45 min),
-#                then build/windows/launcher.exe and build/windows/launcher-check.exe
+#                then build/windows/launcher.exe
 # make test-windows - the Windows program's tests under Wine
 # make bench-windows - the Windows program's start-up under Wine against a bare QApplication
 # make bench - build and run the benchmarks
