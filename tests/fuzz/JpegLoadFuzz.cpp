@@ -36,13 +36,14 @@ void CheckFullSize(const JpegPicture& picture)
                                             picture.AnnouncedSize().height()));
 }
 
-// The smallest of the scales 1/8 .. 8/8 that still covers the area, full size when none does.
+// The smallest of the scales 1/8, 2/8, 4/8 and 8/8 that still covers the area, full size when
+// none does.
 void CheckScaled(const JpegPicture& picture, QSize atLeast)
 {
     FUZZ_REQUIRE(!picture.Image().isNull());
     const QSize announced = picture.AnnouncedSize();
     int expected = 8;
-    for (int m = 1; m <= 8; ++m) {
+    for (int m = 1; m <= 8; m *= 2) {
         if (Covers(ScaledSize(announced, m), atLeast)) {
             expected = m;
             break;
