@@ -234,45 +234,6 @@ def write_pixels(picture, path):
         file.write(bytes(out))
 
 
-ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
-ICON_DRAW_SIZE = 1024                # drawn large, then scaled down for each size
-
-
-def make_icon(size):
-    """The disc icon at one size: drawn at ICON_DRAW_SIZE and scaled down smoothly."""
-    s = ICON_DRAW_SIZE
-    picture = Image.new("RGBA", (s, s), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(picture)
-    centre = s / 2
-
-    def circle(radius, **style):
-        draw.ellipse((centre - radius, centre - radius, centre + radius, centre + radius), **style)
-
-    # The disc: a dark rim, then silver rings that darken towards the hub, like a pressed disc.
-    circle(s * 0.49, fill=(60, 60, 64, 255))
-    rings = 24
-    for i in range(rings):
-        t = i / (rings - 1)
-        shade = round(222 - 62 * t)
-        circle(s * (0.475 - 0.26 * t), fill=(shade, shade, shade + 6, 255))
-    # The label: black, like the film strip of the window's background.
-    circle(s * 0.30, fill=(16, 16, 16, 255))
-    # The hub and its hole.
-    circle(s * 0.105, fill=(188, 188, 194, 255))
-    circle(s * 0.055, fill=(0, 0, 0, 0))
-    # The play mark on the label, right of the hub, in the title's old gold.
-    left, right = centre + s * 0.13, centre + s * 0.27
-    half = (right - left) * 0.62
-    draw.polygon([(left, centre - half), (right, centre), (left, centre + half)],
-                 fill=TITLE_BOTTOM + (255,))
-    return picture.resize((size, size), Image.Resampling.LANCZOS)
-
-
-def save_icon(path):
-    images = [make_icon(size) for size in ICON_SIZES]
-    images[-1].save(path, "ICO", sizes=[(s, s) for s in ICON_SIZES], append_images=images[:-1])
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
