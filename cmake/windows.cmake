@@ -6,14 +6,8 @@
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-static -s -Wl,--gc-sections)
 
-# Link-time optimisation over the program and the SDK (whose objects carry LTO code too). Off:
-# Debian 12's mingw-w64 GCC 12 stops with an internal compiler error (binds_to_current_def_p)
-# when it optimises the launcher together with Qt; the plain objects are used instead.
-option(LAUNCHER_WINDOWS_LTO "Optimise the Windows programs at link time, Qt included" OFF)
-if(LAUNCHER_WINDOWS_LTO)
-  add_compile_options(-flto=auto)
-  add_link_options(-flto=auto -Os)
-endif()
+# No link-time optimisation: Debian 12's mingw-w64 GCC 12 stops with an internal compiler error
+# (binds_to_current_def_p) when it optimises the launcher together with Qt.
 
 # Debian's rcc compresses with zstd by default, which the static Qt does not decompress.
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)
