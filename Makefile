@@ -58,7 +58,7 @@ bench: build
 	bash bench/run
 
 bench-windows: windows
-	@cmake --build --preset windows -j $(JOBS) --target bench_startup_launcher bench_startup_bare
+	@cmake --build --preset windows -j $(JOBS) --target bench_startup_launcher bench_startup_plain bench_startup_bare
 	bash bench/startup-windows.sh
 
 fuzz: deps

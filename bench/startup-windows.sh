@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Start-up of the Windows program under Wine on a ten-movie disc, from process start to the first
-# paint of its window, against a bare QApplication built the same way (static, size-optimised)
-# that quits at once; timed as whole processes side by side by hyperfine under Xvfb. Wine's own
-# start is part of both. The programs come from build/windows (make bench-windows builds them).
+# paint of its window, against a plain window with the same controls and a bare QApplication that
+# quits at once, all built the same way (static, size-optimised); timed as whole processes side by
+# side by hyperfine under Xvfb. Each window program ends right after its first paint. Wine's own
+# start is part of all three. The programs come from build/windows (make bench-windows builds
+# them).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${BUILD_DIR:-$top/build/windows}")
 launcher=$build/bench_startup_launcher.exe
+plain=$build/bench_startup_plain.exe
 bare=$build/bench_startup_bare.exe
 wine_run=$top/tests/windows/wine-run
 runs=${RUNS:-20}
@@ -33,11 +36,15 @@ export WINEDEBUG=-all
 "$wine_run" "$bare"
 
 hyperfine -N --warmup 3 --runs "$runs" --export-json "$disc/wine.json" \
-  "$wine_run $launcher" "$wine_run $bare" >/dev/null 2>&1
-/usr/bin/python3 - "$disc/wine.json" "$launcher" <<'PY'
-import json, os, sys
-launcher, bare = (r["mean"] for r in json.load(open(sys.argv[1]))["results"])
-print(f"Wine in Xvfb: launcher to first paint {launcher * 1000:.0f} ms, bare QApplication {bare * 1000:.0f} ms, "
-      f"launcher/bare {launcher / bare:.2f}")
+  "$wine_run $launcher" "$wine_run $plain" "$wine_run $bare" >/dev/null 2>&1
+/usr/bin/python3 - "$disc/wine.json" <<'PY'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+print(f"Wine in Xvfb, {len(results[0]['times'])} runs: median wall ms, mean CPU ms of the Windows process")
+for name, r in zip(("launcher", "plain", "bare"), results):
+    print(f"  {name:9} wall {r['median'] * 1000:6.0f}   CPU {(r['user'] + r['system']) * 1000:6.0f}")
+launcher, plain, bare = (r["median"] for r in results)
+print(f"  launcher/plain {launcher / plain:.2f}, launcher/bare {launcher / bare:.2f} (wall)")
 PY
-ls -l "$build/launcher.exe" | awk '{printf "launcher.exe: %.1f MB\n", $5 / 1048576}'
+stat -c %s "$build/launcher.exe" |
+  awk '{printf "launcher.exe: %d bytes (%.2f MB, %.2f MiB)\n", $1, $1 / 1e6, $1 / 1048576}'
