@@ -9,9 +9,10 @@
 
 int main(int argc, char** argv)
 {
-    // GUI tests run offscreen unless told otherwise; listing the tests needs no display either.
+    // GUI tests run on the build's test platform unless told otherwise (offscreen, where listing
+    // the tests needs no display either).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", LAUNCHER_TEST_PLATFORM);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     InstallFontStandIns();
