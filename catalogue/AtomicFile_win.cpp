@@ -17,38 +17,6 @@
 
 namespace {
 
-int ErrnoOf(DWORD error)
-{
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_PATHNAME:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return EACCES;
-        case ERROR_WRITE_PROTECT:
-            return EROFS;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS:
-            return EEXIST;
-        case ERROR_FILENAME_EXCED_RANGE:
-            return ENAMETOOLONG;
-        case ERROR_DIRECTORY:
-            return ENOTDIR;
-        case ERROR_INVALID_NAME:
-            return EINVAL;
-        default:
-            return EIO;
-    }
-}
-
 // Sets errno from the thread's last Windows error and returns -1, as the C calls do.
 int Failed()
 {
@@ -57,11 +25,6 @@ int Failed()
 }
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
-
-std::error_code WindowsError(DWORD error)
-{
-    return std::error_code(ErrnoOf(error), std::generic_category());
-}
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 

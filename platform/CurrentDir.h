@@ -1,7 +1,9 @@
 #pragma once
 // The process's current folder: the disc's root while the launcher runs.
 
+#include <functional>
 #include <string>
+#include <system_error>
 
 // The current folder, or an empty text when it cannot be read.
 std::string CurrentFolder();
@@ -13,3 +15,12 @@ void MakeCurrent(const std::string& dir);
 // Creates a folder relative to the current folder; an existing folder or a failure is ignored. A
 // folder of the same name in another letter case is the same folder on a disc: none is made.
 void MakeFolder(const std::string& name);
+
+// Why dir cannot be made the current folder: it is missing, it is not a folder or it may not be
+// entered. No error when it can; nothing changes either way.
+std::error_code WhyNotEnterable(const std::string& dir);
+
+// Runs work with dir as the current folder, then makes the folder that was current before current
+// again, also when work throws. When dir cannot be made current, work does not run and the reason
+// is returned.
+std::error_code RunInFolder(const std::string& dir, const std::function<void()>& work);

@@ -26,3 +26,26 @@ void MakeCurrent(const std::string& dir)
 }
 
 void MakeFolder(const std::string& name) { CreateDirectoryW(WidePath(name).c_str(), nullptr); }
+
+std::error_code WhyNotEnterable(const std::string& dir)
+{
+    const DWORD attributes = GetFileAttributesW(WidePath(dir).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return WindowsError(GetLastError());
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::make_error_code(std::errc::not_a_directory);
+    return {};
+}
+
+std::error_code RunInFolder(const std::string& dir, const std::function<void()>& work)
+{
+    // By its path: Windows makes a folder current by its name only.
+    struct ComeBack {
+        const std::string previous = CurrentFolder();
+        ~ComeBack() { MakeCurrent(previous); }
+    } comeBack;
+    if (!SetCurrentDirectoryW(WidePath(dir).c_str()))
+        return WindowsError(GetLastError());
+    work();
+    return {};
+}

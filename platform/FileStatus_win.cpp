@@ -1,0 +1,135 @@
+// Windows: kinds and sizes from the attributes the wide-character API gives, which opens nothing.
+// A Windows folder holds no pipes, devices or sockets. Symbolic links and junctions are reparse
+// points: StatusOf follows them as stat does elsewhere, EntryStatusOf stops at them, so that a
+// junction back to a folder above is not walked round and round.
+
+#include "catalogue/WidePath.h"
+#include "platform/FileStatus.h"
+
+#include <windows.h>
+
+namespace {
+
+// The failures that mean there is nothing at the path: among them a name Windows cannot hold
+// ("a?b"), which other systems report as missing too.
+bool MeansMissing(DWORD error)
+{
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_DIRECTORY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+FileStatus Failure(DWORD error)
+{
+    FileStatus status;
+    if (MeansMissing(error)) {
+        status.kind = FileKind::Missing;
+        status.error =
+            std::make_error_code(error == ERROR_DIRECTORY ? std::errc::not_a_directory
+                                                          : std::errc::no_such_file_or_directory);
+    } else {
+        status.kind = FileKind::Unreadable;
+        status.error = WindowsError(error);
+    }
+    return status;
+}
+
+FileStatus FromAttributes(DWORD attributes, DWORD sizeHigh, DWORD sizeLow)
+{
+    FileStatus status;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        status.kind = FileKind::Folder;
+    } else {
+        status.kind = FileKind::File;
+        status.size = (static_cast<std::uint64_t>(sizeHigh) << 32) | sizeLow;
+    }
+    return status;
+}
+
+// A symbolic link or a junction: a reparse point that stands for another name. Other reparse
+// points (files kept in the cloud, deduplicated files) are the files they look like.
+bool IsLink(const std::wstring& path)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           IsReparseTagNameSurrogate(found.dwReserved0);
+}
+
+}  // namespace
+
+FileStatus StatusOf(const std::string& path)
+{
+    const std::wstring wide = WidePath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
+        return Failure(GetLastError());
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return FromAttributes(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow);
+    // The attributes are the link's own: ask what it leads to. No access is asked for, so this
+    // opens a folder or a file in use by another program alike.
+    const HANDLE target =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (target == INVALID_HANDLE_VALUE)
+        return Failure(GetLastError());
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(target, &information);
+    const DWORD error = GetLastError();
+    CloseHandle(target);
+    if (!known)
+        return Failure(error);
+    return FromAttributes(information.dwFileAttributes, information.nFileSizeHigh,
+                          information.nFileSizeLow);
+}
+
+FileStatus EntryStatusOf(const std::string& path)
+{
+    const std::wstring wide = WidePath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
+        return Failure(GetLastError());
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(wide)) {
+        FileStatus link;
+        link.kind = FileKind::Link;
+        return link;
+    }
+    return FromAttributes(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow);
+}
+
+FolderListing ListFolder(const std::string& folder)
+{
+    FolderListing listing;
+    std::wstring pattern = WidePath(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        // The root of an empty drive holds not even "." and "..".
+        if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND)
+            listing.error = WindowsError(error);
+        return listing;
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..")
+            listing.names.push_back(Utf8Path(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return listing;
+}
