@@ -4,8 +4,10 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/DiscEncoding.h"
 #include "catalogue/ProfileFile.h"
+#include "platform/CurrentDir.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
+#include "platform/FileStatus.h"
 #include "platform/JpegPicture.h"
 #include "platform/WindowsProgram.h"
 
@@ -13,15 +15,9 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,26 +36,6 @@ constexpr std::uint64_t Sector = 2048;
 
 // Titles in a subject are cut: a subject names the movie, it does not quote it.
 constexpr std::size_t ShownTitleLength = 40;
-
-// Puts the current folder back when the check ends.
-class CurrentFolder {
-public:
-    CurrentFolder() : Previous(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~CurrentFolder()
-    {
-        if (Previous >= 0) {
-            if (fchdir(Previous) != 0) {
-                // Nothing better to do: the folder we came from is gone.
-            }
-            close(Previous);
-        }
-    }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    int Previous;
-};
 
 std::string CutText(const std::string& utf8, std::size_t characters)
 {
@@ -122,14 +98,14 @@ bool IsAbsolute(std::string_view path)
     return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
 }
 
-enum class Kind { Missing, File, Folder, Other, Unreadable };
-
+// The components of a path as the catalogue writes it or as this system does (backslashes on
+// Windows): both separators count.
 std::vector<std::string> Components(const std::string& path)
 {
     std::vector<std::string> components;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = path.find('/', start);
+        const std::size_t end = path.find_first_of("\\/", start);
         components.push_back(path.substr(start, end - start));
         if (end == std::string::npos)
             return components;
@@ -138,7 +114,7 @@ std::vector<std::string> Components(const std::string& path)
 }
 
 struct Lookup {
-    Kind kind = Kind::Missing;
+    FileKind kind = FileKind::Missing;
     std::string path;    // the real path, found the way the launcher finds it
     std::string reason;  // Unreadable: why
     bool caseDiffers = false;
@@ -151,23 +127,14 @@ Lookup LookUp(std::string_view discPath, bool keepFolderCase)
 {
     Lookup found;
     found.path = ResolveDiscPath(discPath);
-    struct stat status {};
-    if (stat(found.path.c_str(), &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            found.kind = Kind::Missing;
-        } else {
-            found.kind = Kind::Unreadable;
-            found.reason = std::strerror(errno);
-        }
+    const FileStatus status = StatusOf(found.path);
+    found.kind = status.kind;
+    if (status.kind == FileKind::Unreadable)
+        found.reason = status.error.message();
+    if (status.kind == FileKind::Missing || status.kind == FileKind::Unreadable)
         return found;
-    }
-    found.kind = S_ISREG(status.st_mode)   ? Kind::File
-                 : S_ISDIR(status.st_mode) ? Kind::Folder
-                                           : Kind::Other;
 
-    std::string written(discPath);
-    std::replace(written.begin(), written.end(), '\\', '/');
-    const std::vector<std::string> asWritten = Components(written);
+    const std::vector<std::string> asWritten = Components(std::string(discPath));
     const std::vector<std::string> asFound = Components(found.path);
     for (std::size_t i = keepFolderCase ? 1 : 0; i < asWritten.size() && i < asFound.size(); ++i) {
         if (DiscBytesToUtf8(asWritten[i]) != DiscBytesToUtf8(asFound[i]))
@@ -195,21 +162,22 @@ bool CheckNamedFile(DiscCheck& check, const FileRole& role, const std::string& s
     }
     found = LookUp(discPath, keepFolderCase);
     switch (found.kind) {
-        case Kind::Missing:
+        case FileKind::Missing:
             Add(check, Severity::Error, what + "-missing", subject, named + " is missing");
             return false;
-        case Kind::Unreadable:
+        case FileKind::Unreadable:
             Add(check, Severity::Error, what + "-unreadable", subject,
                 named + " cannot be read: " + found.reason);
             return false;
-        case Kind::Folder:
+        case FileKind::Folder:
             Add(check, Severity::Error, what + "-not-file", subject, named + " is a folder");
             return false;
-        case Kind::Other:
+        case FileKind::Other:
+        case FileKind::Link:  // never: the lookup follows links
             Add(check, Severity::Error, what + "-not-file", subject,
                 named + " is not a file (a pipe, a device or a socket)");
             return false;
-        case Kind::File:
+        case FileKind::File:
             break;
     }
     if (found.caseDiffers) {
@@ -223,25 +191,24 @@ bool CheckNamedFile(DiscCheck& check, const FileRole& role, const std::string& s
 void CheckCatalogueFile(DiscCheck& check)
 {
     const std::string subject = "catalogue";
-    struct stat status {};
-    check.catalogueExists = stat(CatalogueFileName, &status) == 0;
-    if (!check.catalogueExists) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            Add(check, Severity::Error, "catalogue-missing", subject,
-                "pelmo.ini is missing: the menu is empty");
-        } else {
-            Add(check, Severity::Error, "catalogue-unreadable", subject,
-                std::string("pelmo.ini cannot be read: ") + std::strerror(errno) +
-                    ": the menu is empty");
-        }
+    const FileStatus status = StatusOf(CatalogueFileName);
+    check.catalogueExists = status.kind != FileKind::Missing && status.kind != FileKind::Unreadable;
+    if (status.kind == FileKind::Missing) {
+        Add(check, Severity::Error, "catalogue-missing", subject,
+            "pelmo.ini is missing: the menu is empty");
         return;
     }
-    if (S_ISDIR(status.st_mode)) {
+    if (status.kind == FileKind::Unreadable) {
+        Add(check, Severity::Error, "catalogue-unreadable", subject,
+            "pelmo.ini cannot be read: " + status.error.message() + ": the menu is empty");
+        return;
+    }
+    if (status.kind == FileKind::Folder) {
         Add(check, Severity::Error, "catalogue-not-file", subject,
             "pelmo.ini is a folder: the menu is empty");
         return;
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (status.kind != FileKind::File) {
         Add(check, Severity::Error, "catalogue-not-file", subject,
             "pelmo.ini is not a file (a pipe, a device or a socket): the menu is empty");
         return;
@@ -381,7 +348,7 @@ std::string AutorunProgram(std::string value)
 void CheckAutostart(DiscCheck& check)
 {
     const Lookup autorun = LookUp(AutorunName, false);
-    if (autorun.kind != Kind::File) {
+    if (autorun.kind != FileKind::File) {
         Add(check, Severity::Warning, "autorun-missing", AutorunName,
             "autorun.inf is missing: the disc does not start the launcher by itself on Windows "
             "(Init writes it)");
@@ -395,7 +362,7 @@ void CheckAutostart(DiscCheck& check)
                     "\", not launcher.exe: inserting the disc does not start the launcher");
         }
     }
-    if (LookUp(WindowsProgramName, false).kind != Kind::File) {
+    if (LookUp(WindowsProgramName, false).kind != FileKind::File) {
         Add(check, Severity::Error, "launcher-missing", WindowsProgramName,
             "launcher.exe is not in the folder: the disc cannot start the launcher on Windows");
     }
@@ -454,33 +421,27 @@ struct Walk {
 
 void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
 {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) {
+    FolderListing listing = ListFolder(folder);
+    if (listing.error) {
         Add(check, Severity::Warning, "folder-unreadable", folder.empty() ? "." : folder,
-            std::string("the folder cannot be read: ") + std::strerror(errno));
+            "the folder cannot be read: " + listing.error.message());
         return;
     }
-    std::vector<std::string> names;
-    while (const dirent* item = readdir(dir)) {
-        const std::string name = item->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
+    std::vector<std::string>& names = listing.names;
     std::sort(names.begin(), names.end());
 
     for (const std::string& name : names) {
         const std::string path = folder.empty() ? name : folder + "/" + name;
         ++walk.entries;
         CheckName(check, name, path);
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0)
+        const FileStatus status = EntryStatusOf(path);
+        if (status.kind == FileKind::Missing || status.kind == FileKind::Unreadable)
             continue;
-        if (S_ISDIR(status.st_mode)) {
+        if (status.kind == FileKind::Folder) {
             ++walk.folders;
             WalkFolder(check, path, walk);
-        } else if (S_ISREG(status.st_mode)) {
-            const auto size = static_cast<std::uint64_t>(status.st_size);
+        } else if (status.kind == FileKind::File) {
+            const std::uint64_t size = status.size;
             check.fileBytes += size;
             ++check.fileCount;
             walk.roundedBytes += (size + Sector - 1) / Sector * Sector;
@@ -490,7 +451,7 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
                         ", over 4 GiB: its disc needs ISO level 3, which some older systems "
                         "cannot read");
             }
-        } else if (S_ISLNK(status.st_mode)) {
+        } else if (status.kind == FileKind::Link) {
             Add(check, Severity::Warning, "not-a-file", path,
                 "a symbolic link: Windows does not see it on the disc");
         } else {
@@ -531,28 +492,27 @@ bool DiscCheck::HasErrors() const
 DiscCheck CheckDisc(const std::string& folder)
 {
     DiscCheck check;
-    const CurrentFolder comeBack;
-    if (chdir(folder.c_str()) != 0) {
+    const std::error_code entered = RunInFolder(folder, [&check] {
+        CheckCatalogueFile(check);
+        LoadCatalogue(check.catalogue, CatalogueFileName,
+                      [&check](const std::string& text, const std::string& caption) {
+                          check.messages.push_back({text, caption});
+                          Add(check, Severity::Error, "loading", "catalogue",
+                              "a box at start-up: " + DiscBytesToUtf8(caption) + ": " +
+                                  DiscBytesToUtf8(text));
+                      });
+        CheckPlayer(check);
+        for (std::size_t i = 0; i < check.catalogue.Entries.size(); ++i)
+            CheckMovie(check, i, *check.catalogue.Entries[i]);
+        for (std::size_t j = 0; j < check.catalogue.Codecs.size(); ++j)
+            CheckCodec(check, j, *check.catalogue.Codecs[j]);
+        CheckAutostart(check);
+        CheckFolder(check);
+    });
+    if (entered) {
         Add(check, Severity::Error, "folder-unreadable", folder,
-            std::string("the folder cannot be opened: ") + std::strerror(errno));
-        return check;
+            "the folder cannot be opened: " + entered.message());
     }
-
-    CheckCatalogueFile(check);
-    LoadCatalogue(
-        check.catalogue, CatalogueFileName,
-        [&check](const std::string& text, const std::string& caption) {
-            check.messages.push_back({text, caption});
-            Add(check, Severity::Error, "loading", "catalogue",
-                "a box at start-up: " + DiscBytesToUtf8(caption) + ": " + DiscBytesToUtf8(text));
-        });
-    CheckPlayer(check);
-    for (std::size_t i = 0; i < check.catalogue.Entries.size(); ++i)
-        CheckMovie(check, i, *check.catalogue.Entries[i]);
-    for (std::size_t j = 0; j < check.catalogue.Codecs.size(); ++j)
-        CheckCodec(check, j, *check.catalogue.Codecs[j]);
-    CheckAutostart(check);
-    CheckFolder(check);
     return check;
 }
 

@@ -1,23 +1,20 @@
 // launcher-check: the disc author's look at a disc folder before it is burned. Loads DIR/pelmo.ini
 // exactly as the launcher does at start-up, prints what the launcher would show and every problem a
-// viewer of the disc would meet, as text or as JSON; and makes the disc's image.
+// viewer of the disc would meet, as text or as JSON; and makes the disc's image where the build
+// has the image writer (check/ImageCommand.h).
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/DiscEncoding.h"
 #include "check/DiscCheck.h"
-#include "check/DiscImage.h"
+#include "check/ImageCommand.h"
+#include "platform/CurrentDir.h"
+#include "platform/ProgramArguments.h"
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,81 +22,75 @@ constexpr int ExitClean = 0;
 constexpr int ExitErrors = 1;  // the disc has errors, or the output or the image failed
 constexpr int ExitUsage = 2;
 
-const char* const Usage =
-    "Usage: launcher-check [--json] [DIR]\n"
-    "       launcher-check --image OUT.iso [--label NAME] [--force] [DIR]\n"
+// The usage text around the image options' lines (check/ImageCommand.h).
+const char* const UsageFirstLine = "Usage: launcher-check [--json] [DIR]\n";
+const char* const UsageText =
     "Loads DIR/pelmo.ini (DIR: the current folder when not given) as the launcher does at "
     "start-up\n"
     "and prints the player, its parameter template, the movies, the codec installers and the\n"
     "messages loading would show; then every problem a viewer of the disc would meet (error: the\n"
     "viewer sees a failure; warning: works here, may not elsewhere) and the media the folder fits\n"
-    "on. --json prints the same as one JSON object. Exit code 0: no error; 1: errors; 2: usage.\n"
-    "\n"
-    "--image writes an ISO 9660 image of DIR with Joliet and Rock Ridge names to OUT.iso; it\n"
-    "refuses when the check finds errors, unless --force is given. --label sets the volume label\n"
-    "(default: the folder's name), as ISO 9660 allows it: A-Z, 0-9 and _, 32 at most. Exit code\n"
-    "0 when the image was written, 1 when not.\n";
+    "on. --json prints the same as one JSON object. Exit code 0: no error; 1: errors; 2: usage.\n";
+
+std::string Usage() { return std::string(UsageFirstLine) + ImageSynopsis + UsageText + ImageUsage; }
 
 using Message = LoadMessage;
 
 struct Options {
     bool json = false;
     bool help = false;
-    bool force = false;
     std::string folder;
-    std::string image;
-    std::string label;
-    bool labelGiven = false;
+    ImageOptions image;
 };
 
-bool ParseArguments(int argc, char** argv, Options& options)
+enum class Parsed {
+    Fine,
+    Wrong,    // said why: the usage follows
+    Refused,  // said why in a line of its own
+};
+
+Parsed ParseArguments(const std::vector<std::string>& arguments, Options& options)
 {
     bool folderGiven = false;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (!optionsEnded) {
+            const ImageOption image = TakeImageOption(arguments, i, options.image);
+            if (image == ImageOption::Wrong)
+                return Parsed::Wrong;
+            if (image == ImageOption::Refused)
+                return Parsed::Refused;
+            if (image == ImageOption::Taken)
+                continue;
+        }
+        const std::string& argument = arguments[i];
         if (!optionsEnded && argument == "--json") {
             options.json = true;
-        } else if (!optionsEnded && argument == "--force") {
-            options.force = true;
-        } else if (!optionsEnded && argument == "--image") {
-            if (!hasValue || argv[i + 1][0] == '\0') {
-                std::cerr << "launcher-check: --image needs the image file's name\n";
-                return false;
-            }
-            options.image = argv[++i];
-        } else if (!optionsEnded && argument == "--label") {
-            if (!hasValue) {
-                std::cerr << "launcher-check: --label needs a name\n";
-                return false;
-            }
-            options.label = argv[++i];
-            options.labelGiven = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
             options.help = true;
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             std::cerr << "launcher-check: unknown option " << argument << "\n";
-            return false;
+            return Parsed::Wrong;
         } else if (folderGiven) {
             std::cerr << "launcher-check: only one folder may be given\n";
-            return false;
+            return Parsed::Wrong;
         } else {
             options.folder = argument;
             folderGiven = true;
         }
     }
-    if (options.image.empty() && (options.force || options.labelGiven)) {
+    const ImageOptions& image = options.image;
+    if (image.output.empty() && (image.force || image.labelGiven)) {
         std::cerr << "launcher-check: --force and --label go with --image\n";
-        return false;
+        return Parsed::Wrong;
     }
-    if (!options.image.empty() && options.json) {
+    if (!image.output.empty() && options.json) {
         std::cerr << "launcher-check: --json does not go with --image\n";
-        return false;
+        return Parsed::Wrong;
     }
-    return true;
+    return Parsed::Fine;
 }
 
 // Catalogue text for a terminal: decoded to UTF-8, between quotes so that blanks at the ends
@@ -296,92 +287,28 @@ void PrintJson(std::ostream& out, const DiscCheck& check)
 
 }  // namespace
 
-// "  42%   85.3 MB/s   0:12 left", redrawn in place on a terminal.
-class ProgressLine {
-public:
-    void operator()(std::uint64_t written, std::uint64_t total)
-    {
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
-        const double perSecond = seconds > 0 ? static_cast<double>(written) / seconds : 0;
-        const std::uint64_t left =
-            perSecond > 0 && total > written
-                ? static_cast<std::uint64_t>(static_cast<double>(total - written) / perSecond)
-                : 0;
-        const int percent = total > 0 ? static_cast<int>(written * 100 / total) : 100;
-        char line[96];
-        std::snprintf(line, sizeof line, "\r%3d%%  %7.1f MB/s  %u:%02u left ", percent,
-                      perSecond / 1e6, static_cast<unsigned>(left / 60),
-                      static_cast<unsigned>(left % 60));
-        std::cout << line << std::flush;
-        Shown = true;
-    }
-    // Ends the line, so that what follows starts on a line of its own.
-    void End()
-    {
-        if (Shown)
-            std::cout << "\n" << std::flush;
-        Shown = false;
-    }
-
-private:
-    std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
-    bool Shown = false;
-};
-
-int WriteImage(const Options& options, const DiscCheck& check)
-{
-    if (check.HasErrors() && !options.force) {
-        std::cerr << "launcher-check: the disc has errors (above): no image written. Mend them, "
-                     "or give --force to make the image all the same.\n";
-        return ExitErrors;
-    }
-    ImageRequest request;
-    request.folder = options.folder.empty() ? "." : options.folder;
-    request.output = options.image;
-    request.label = options.label;
-    ProgressLine progress;
-    if (isatty(STDOUT_FILENO))
-        request.progress = std::ref(progress);
-    const ImageResult result = WriteDiscImage(request);
-    progress.End();
-    if (!result) {
-        std::cerr << "launcher-check: " << result.error << "\n";
-        return ExitErrors;
-    }
-    if (options.labelGiven && result.label != options.label)
-        std::cerr << "launcher-check: the label is " << result.label << ", as ISO 9660 allows it\n";
-    std::cout << "Image:     " << options.image << ", " << ShownSize(result.bytes) << ", label "
-              << result.label << ", ISO level " << result.isoLevel << "\n"
-              << std::flush;
-    return ExitClean;
-}
-
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseArguments(argc, argv, options)) {
-        std::cerr << Usage;
-        return ExitUsage;
+    switch (ParseArguments(ProgramArguments(argc, argv), options)) {
+        case Parsed::Fine:
+            break;
+        case Parsed::Wrong:
+            std::cerr << Usage();
+            return ExitUsage;
+        case Parsed::Refused:
+            return ExitUsage;
     }
     if (options.help) {
-        std::cout << Usage;
+        std::cout << Usage();
         return ExitClean;
     }
 
     // The launcher reads "./pelmo.ini" from the folder it starts in; so does this check.
     const std::string folder = options.folder.empty() ? std::string(".") : options.folder;
-    struct stat folderStatus {};
-    int folderError = 0;
-    if (stat(folder.c_str(), &folderStatus) != 0)
-        folderError = errno;
-    else if (!S_ISDIR(folderStatus.st_mode))
-        folderError = ENOTDIR;
-    else if (access(folder.c_str(), X_OK) != 0)
-        folderError = errno;
-    if (folderError != 0) {
-        std::cerr << "launcher-check: cannot open the folder " << folder << ": "
-                  << std::strerror(folderError) << "\n";
+    if (const std::error_code error = WhyNotEnterable(folder)) {
+        std::cerr << "launcher-check: cannot open the folder " << folder << ": " << error.message()
+                  << "\n";
         return ExitUsage;
     }
 
@@ -401,7 +328,7 @@ int main(int argc, char** argv)
     std::cout << out.str() << std::flush;
     if (!std::cout)
         return ExitErrors;
-    if (!options.image.empty())
-        return WriteImage(options, check);
+    if (!options.image.output.empty())
+        return MakeImage(options.image, folder, check) ? ExitClean : ExitErrors;
     return check.HasErrors() ? ExitErrors : ExitClean;
 }

@@ -8,6 +8,10 @@ Each hostile disc is copied to a scratch folder and its `make:` lines carried ou
 matter to the catalogue: the pictures are not read by the check). Discs that need a named
 pipe, a symbolic link or a device are left out: Windows discs hold no such thing. The Windows
 program writes text in the system's way, CR LF; line ends are compared as lines.
+
+The discs are checked as the current folder, and one more is given by its name: a copy of
+check-disc in a folder named outside ASCII, holding such names too, so that the folder argument
+and the names the check walks come through whatever the system's code page.
 """
 
 import os
@@ -21,6 +25,9 @@ from concurrent.futures import ThreadPoolExecutor
 
 UNHOLDABLE = {"fifo", "symlink", "device"}
 PICTURES = {"jpeg", "png", "announce", "truncate"}
+# Two-byte, three-byte and CJK characters; the file's name is too long for Joliet.
+ODD_FOLDER = "Filmabend f\u00fcr Oma \u2603 \u6620\u753b"
+ODD_FILE = "Caf\u00e9 \u2603 " + "\u00e9" * 60 + ".avi"
 
 
 def expand(text):
@@ -72,11 +79,11 @@ def make(disc, directive):
 
 
 def discs(fixtures, scratch):
-    """(name, folder) of every disc to compare."""
+    """(name, current folder, arguments) of every disc to compare."""
     for name in sorted(os.listdir(fixtures)):
         folder = os.path.join(fixtures, name)
         if name != "hostile" and os.path.isdir(folder):
-            yield name, folder
+            yield name, folder, []
     hostile = os.path.join(fixtures, "hostile")
     for name in sorted(os.listdir(hostile)):
         row = os.path.join(hostile, name)
@@ -90,11 +97,18 @@ def discs(fixtures, scratch):
         shutil.copytree(row, disc, ignore=shutil.ignore_patterns("expected.txt"))
         for directive in directives:
             make(disc, directive)
-        yield "hostile/" + name, disc
+        yield "hostile/" + name, disc, []
+    odd = os.path.join(scratch, ODD_FOLDER)
+    shutil.copytree(os.path.join(fixtures, "check-disc"), odd)
+    os.makedirs(os.path.join(odd, "Movies", "\u00dcber"))
+    with open(os.path.join(odd, "Movies", "\u00dcber", ODD_FILE), "wb") as f:
+        f.write(b"film")
+    yield "by name: " + ODD_FOLDER, scratch, [ODD_FOLDER]
 
 
-def run(command, folder):
-    result = subprocess.run(command + ["--json"], cwd=folder, capture_output=True, timeout=120)
+def run(command, folder, arguments):
+    result = subprocess.run(command + ["--json"] + arguments, cwd=folder, capture_output=True,
+                            timeout=120)
     return result.returncode, result.stdout.replace(b"\r\n", b"\n")
 
 
@@ -105,13 +119,14 @@ def main():
         folders = list(discs(fixtures, scratch))
         # Starting a program under Wine takes a second or two, most of it waiting: run several.
         with ThreadPoolExecutor(max_workers=4) as pool:
-            results = list(pool.map(lambda disc: (run([linux], disc[1]), run([wine_run, windows], disc[1])), folders))
-        for (name, _), (expected, actual) in zip(folders, results):
+            results = list(pool.map(lambda disc: (run([linux], *disc[1:]),
+                                                  run([wine_run, windows], *disc[1:])), folders))
+        for (name, _, _), (expected, actual) in zip(folders, results):
             if actual != expected:
                 differing.append(name)
                 print(f"--- {name}: Linux (exit {expected[0]})\n{expected[1].decode('utf-8', 'replace')}"
                       f"+++ {name}: Windows (exit {actual[0]})\n{actual[1].decode('utf-8', 'replace')}")
-    print(f"same-check-json: {len(folders)} discs compared: {', '.join(name for name, _ in folders)}")
+    print(f"same-check-json: {len(folders)} discs compared: {', '.join(name for name, _, _ in folders)}")
     print(f"same-check-json: {len(differing)} differ")
     if differing:
         print("differ: " + ", ".join(differing))
