@@ -10,6 +10,9 @@
 
 namespace {
 
+// Windows file systems hold names of at most 255 UTF-16 units.
+constexpr std::size_t LongestName = 255;
+
 // The failures that mean there is nothing at the path: among them a name Windows cannot hold
 // ("a?b"), which other systems report as missing too.
 bool MeansMissing(DWORD error)
@@ -27,6 +30,26 @@ bool MeansMissing(DWORD error)
         default:
             return false;
     }
+}
+
+// A name no Windows file system can hold is too long, as other systems say, rather than missing.
+bool HoldsOverlongName(std::wstring_view path)
+{
+    std::size_t length = 0;
+    for (const wchar_t c : path) {
+        length = c == L'\\' || c == L'/' ? 0 : length + 1;
+        if (length > LongestName)
+            return true;
+    }
+    return false;
+}
+
+FileStatus TooLong()
+{
+    FileStatus status;
+    status.kind = FileKind::Unreadable;
+    status.error = std::make_error_code(std::errc::filename_too_long);
+    return status;
 }
 
 FileStatus Failure(DWORD error)
@@ -74,6 +97,8 @@ bool IsLink(const std::wstring& path)
 FileStatus StatusOf(const std::string& path)
 {
     const std::wstring wide = WidePath(path);
+    if (HoldsOverlongName(wide))
+        return TooLong();
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
         return Failure(GetLastError());
@@ -99,6 +124,8 @@ FileStatus StatusOf(const std::string& path)
 FileStatus EntryStatusOf(const std::string& path)
 {
     const std::wstring wide = WidePath(path);
+    if (HoldsOverlongName(wide))
+        return TooLong();
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
         return Failure(GetLastError());

@@ -69,6 +69,16 @@ TEST(FileStatus, TellsWhatAPathNames)
     }
 }
 
+TEST(FileStatus, CallsANameNoFolderCanHoldTooLong)
+{
+    TestFolder folder;
+    const std::string name = folder.File(std::string(300, 'j'));
+    for (const FileStatus& status : {StatusOf(name), EntryStatusOf(name)}) {
+        EXPECT_EQ(status.kind, FileKind::Unreadable);
+        EXPECT_EQ(status.error, std::errc::filename_too_long);
+    }
+}
+
 TEST(ListFolder, GivesEveryNameAsUtf8)
 {
     TestFolder folder;
