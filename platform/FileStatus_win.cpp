@@ -6,6 +6,8 @@
 #include "catalogue/WidePath.h"
 #include "platform/FileStatus.h"
 
+#include <optional>
+
 #include <windows.h>
 
 namespace {
@@ -92,16 +94,24 @@ bool IsLink(const std::wstring& path)
            IsReparseTagNameSurrogate(found.dwReserved0);
 }
 
+// Reads the attributes of the entry at path into data; what to report instead when there are none.
+std::optional<FileStatus> ReadAttributes(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data)
+{
+    if (HoldsOverlongName(path))
+        return TooLong();
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return Failure(GetLastError());
+    return std::nullopt;
+}
+
 }  // namespace
 
 FileStatus StatusOf(const std::string& path)
 {
     const std::wstring wide = WidePath(path);
-    if (HoldsOverlongName(wide))
-        return TooLong();
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
-        return Failure(GetLastError());
+    if (const std::optional<FileStatus> none = ReadAttributes(wide, data))
+        return *none;
     if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return FromAttributes(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow);
     // The attributes are the link's own: ask what it leads to. No access is asked for, so this
@@ -124,11 +134,9 @@ FileStatus StatusOf(const std::string& path)
 FileStatus EntryStatusOf(const std::string& path)
 {
     const std::wstring wide = WidePath(path);
-    if (HoldsOverlongName(wide))
-        return TooLong();
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
-        return Failure(GetLastError());
+    if (const std::optional<FileStatus> none = ReadAttributes(wide, data))
+        return *none;
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(wide)) {
         FileStatus link;
         link.kind = FileKind::Link;
