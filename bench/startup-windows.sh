@@ -32,6 +32,9 @@ first_cover=$(ls "$disc/Images" | head -n 1)
 } >"$disc/pelmo.ini"
 cd "$disc"
 export WINEDEBUG=-all
+# The end-to-end test's Wine prefix, whose session has its desktop on an X display
+# (tests/windows/e2e.sh).
+export LAUNCHER_WINEPREFIX=${LAUNCHER_WINEPREFIX:-$build/wine-x11}
 # A running Wine server, as on a desktop where Wine already runs; every run then pays the same.
 "$wine_run" "$bare"
 

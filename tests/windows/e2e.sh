@@ -20,6 +20,10 @@ source "$here/../e2e/make-disc.sh" # e2e_centre
 [ -x "$linux_launcher" ] || e2e_fail "no Linux launcher at $linux_launcher to compare with (build it first)"
 e2e_start_x
 export WINEDEBUG=-all
+# A Wine prefix of its own. The programs of one prefix share one Wine session, whose desktop is on
+# the display of the program that started the session; the other Windows tests run beside this one
+# without a display, and in their session no window would ever show.
+export LAUNCHER_WINEPREFIX=${LAUNCHER_WINEPREFIX:-$(dirname "$launcher")/wine-x11}
 # Qt reads this on Windows too, and the Windows program has only its own platform plugin.
 unset QT_QPA_PLATFORM
 
