@@ -58,6 +58,13 @@ void ShowStoredPicture(QLabel* label, const QString& resource)
     label->setPixmap(QPixmap::fromImage(LoadStoredPicture(resource)));
 }
 
+// A button caption shown as the catalogue has it: a '&' in a title is a character, not the mark
+// of a keyboard shortcut.
+QString CaptionAsTyped(const std::string& text)
+{
+    return DiscText(text).replace(QStringLiteral("&"), QStringLiteral("&&"));
+}
+
 // The dialogs belong to the main window and are made on their first showing: nothing a user sees
 // before depends on them, and the start-up is quicker without them. Their state is first set
 // just before that showing, as it would be had they been made at start-up.
@@ -157,7 +164,11 @@ void TForm1::FormCreate()
     Selected = -1;
     Modified = false;
     LoadCatalogue();
+    Saved = ValuesOf(*this);
 }
+
+// Opening a dialog and leaving it without a change, or undoing a change, leaves nothing to save.
+void TForm1::NoteChanges() { Modified = ValuesOf(*this) != Saved; }
 
 void TForm1::FormDestroy()
 {
@@ -178,7 +189,7 @@ void TForm1::RefreshMenu(bool noFocus)
 {
     for (int i = 0; i < MovieButtonCount; ++i) {
         if (i < static_cast<int>(Entries.size())) {
-            MovieButtons[i]->setText(DiscText(Entries[i]->Title));
+            MovieButtons[i]->setText(CaptionAsTyped(Entries[i]->Title));
             MovieButtons[i]->show();
         } else {
             MovieButtons[i]->hide();
@@ -187,7 +198,7 @@ void TForm1::RefreshMenu(bool noFocus)
     for (int j = 0; j < CodecButtonCount; ++j) {
         QPushButton* button = Button(MovieButtonCount + 1 + j);
         if (j < static_cast<int>(Codecs.size())) {
-            button->setText(DiscText(Codecs[j]->Name));
+            button->setText(CaptionAsTyped(Codecs[j]->Name));
             button->show();
         } else {
             button->hide();
@@ -276,8 +287,8 @@ void TForm1::RunItem(int index)
     if (index >= MovieButtonCount) {
         const Codec& codec = *Codecs[index - MovieButtonCount];
         const std::string installer = JoinPath(CodecsPrefix, codec.Executable);
-        if (ShellOpen(installer) <= ShellOpenStartedAbove)
-            ShowMessageBox(this, DiscText(installer), QStringLiteral("Error excuting"));
+        if (const ShellOpenResult result = ShellOpen(installer); !result)
+            ShowNotStarted(DiscText(installer), result);
         return;
     }
 
@@ -295,19 +306,29 @@ void TForm1::RunItem(int index)
     // characters; the message shows the command line the way the catalogue writes it.
     const std::string moviePath = JoinPath(MoviesPrefix, entry.Video);
     const std::string realPath = ResolveDiscPath(moviePath);
-    if (ShellOpen(Command, PlayerArguments(DiscBytesToUtf8(Params), realPath)) <=
-        ShellOpenStartedAbove) {
+    const ShellOpenResult result =
+        ShellOpen(Command, PlayerArguments(DiscBytesToUtf8(Params), realPath));
+    if (!result) {
         const std::string shown = FormatLaunchError(Command, FormatParams(Params, moviePath));
-        ShowMessageBox(this, DiscText(shown), QStringLiteral("Error excuting"));
+        ShowNotStarted(DiscText(shown), result);
     }
+}
+
+// What was tried, as the catalogue writes it, and below it why the system did not start it.
+void TForm1::ShowNotStarted(const QString& tried, const ShellOpenResult& result)
+{
+    QString text = tried;
+    if (!result.reason.empty())
+        text += QLatin1Char('\n') + QString::fromStdString(result.reason);
+    ShowMessageBox(this, text, QStringLiteral("Error excuting"));
 }
 
 void TForm1::EditEntry(CEntry& entry)
 {
-    Modified = true;
     TForm2& editor = MadeOnFirstShowing(Form2, StartDir, this);
     editor.FillFromEntry(entry);
     editor.exec();
+    NoteChanges();
     Selected = -1;
     RefreshMenu(false);
 }
@@ -319,8 +340,8 @@ void TForm1::AddClick()
                        QStringLiteral("Error"));
         return;
     }
-    Modified = true;
     AppendEntry(Entries);
+    NoteChanges();
     Selected = -1;
     RefreshMenu(false);
 }
@@ -334,8 +355,8 @@ void TForm1::DeleteClick()
     if (ShowMessageBox(this, QStringLiteral("Delete last entry ?"), QStringLiteral("Question"),
                        MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    Modified = true;
     RemoveLastEntry(Entries);
+    NoteChanges();
     Selected = -1;
     RefreshMenu(false);
 }
@@ -382,15 +403,16 @@ void TForm1::SaveClick()
         ShowMessageBox(this, DiscText(saved.reason), QStringLiteral("Error"));
         return;
     }
+    Saved = ValuesOf(*this);
     Modified = false;
 }
 
 void TForm1::GenericClick()
 {
-    Modified = true;
     TForm3& settings = MadeOnFirstShowing(Form3, StartDir, this);
     settings.FillFromSettings(*this);
     settings.exec();
+    NoteChanges();
     RefreshMenu(false);
 }
 

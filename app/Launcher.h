@@ -16,6 +16,7 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+struct ShellOpenResult;
 namespace Ui {
 class TForm1;
 }
@@ -33,7 +34,7 @@ public:
     // Window state beside the catalogue members inherited from Catalogue.
     int Selected = -1;      // index of the movie whose preview is drawn; -1: none counts as drawn
     bool EditMode = false;  // the author's tool
-    bool Modified = false;  // changes not saved yet
+    bool Modified = false;  // the catalogue differs from the one loaded or last saved
     std::string StartDir;   // the current folder when the window was constructed
     std::array<QPushButton*, MovieButtonCount> MovieButtons{};  // Button1 .. Button10
 
@@ -82,11 +83,14 @@ private:
     void ConnectHandlers();
     void ActivateOnce();
     void EditEntry(CEntry& entry);
+    void NoteChanges();
+    void ShowNotStarted(const QString& tried, const ShellOpenResult& result);
     void ShowStatus(const QString& text);
     const CoverCache::Entry* DrawnCover(const std::string& path);
     void ShowCover(const QImage& drawn);  // null: black
 
     std::unique_ptr<Ui::TForm1> ui;
+    CatalogueValues Saved;       // the catalogue as loaded or last saved
     CoverCache Covers;           // covers drawn lately
     CoverCache::Entry Uncached;  // a cover that could not be kept, for the one showing
     bool Activated = false;

@@ -35,6 +35,8 @@ export WINEDEBUG=-all
 # The end-to-end test's Wine prefix, whose session has its desktop on an X display
 # (tests/windows/e2e.sh).
 export LAUNCHER_WINEPREFIX=${LAUNCHER_WINEPREFIX:-$build/wine-x11}
+# A session left from an earlier run would show its windows on that run's display.
+"$wine_run" --stop "$LAUNCHER_WINEPREFIX"
 # A running Wine server, as on a desktop where Wine already runs; every run then pays the same.
 "$wine_run" "$bare"
 
@@ -51,3 +53,4 @@ print(f"  launcher/plain {launcher / plain:.2f}, launcher/bare {launcher / bare:
 PY
 stat -c %s "$build/launcher.exe" |
   awk '{printf "launcher.exe: %d bytes (%.2f MB, %.2f MiB)\n", $1, $1 / 1e6, $1 / 1048576}'
+"$wine_run" --stop "$LAUNCHER_WINEPREFIX"

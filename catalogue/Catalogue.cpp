@@ -21,6 +21,18 @@ Codec& AppendCodec(CodecList& codecs)
     return *codecs.back();
 }
 
+CatalogueValues ValuesOf(const Catalogue& catalogue)
+{
+    CatalogueValues values;
+    for (const auto& entry : catalogue.Entries)
+        values.entries.push_back(*entry);
+    for (const auto& codec : catalogue.Codecs)
+        values.codecs.push_back(*codec);
+    values.command = catalogue.Command;
+    values.params = catalogue.Params;
+    return values;
+}
+
 std::string JoinPath(std::string_view prefix, std::string_view name)
 {
     std::string path;

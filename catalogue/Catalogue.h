@@ -43,6 +43,18 @@ struct Catalogue {
     std::string Params;   // the player's parameter template, "%s" standing for the movie
 };
 
+// A catalogue's contents as plain values, to tell whether it changed since a moment before: two
+// catalogues with equal values are saved as the same file.
+struct CatalogueValues {
+    std::vector<CEntry> entries;
+    std::vector<Codec> codecs;
+    std::string command;
+    std::string params;
+
+    bool operator==(const CatalogueValues&) const = default;
+};
+CatalogueValues ValuesOf(const Catalogue& catalogue);
+
 // Creates an empty movie at the end of the list and returns it.
 CEntry& AppendEntry(EntryList& entries);
 // Frees the last movie; the list must not be empty.

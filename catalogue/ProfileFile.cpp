@@ -75,7 +75,7 @@ ProfileFile::ProfileFile(std::string fileBytes)
         Utf16 = true;
         const std::string_view units = std::string_view(fileBytes).substr(Utf16LeMark.size());
         if (units.size() % 2 != 0)
-            OddByte = units.substr(units.size() - 1);
+            OddByte.assign(1, units.back());
         Text = Utf16LeToText(units);
         fileBytes.clear();
         fileBytes.shrink_to_fit();
@@ -311,6 +311,11 @@ void ProfileFile::Remove(std::string_view section, std::span<const std::string_v
     for (std::size_t start = headerLine.next; start < end;) {
         const Line line = LineAt(start);
         if (!(line.kind == LineKind::Key && !line.name.empty() && removed(line.name))) {
+            // A lone CR meeting the LF of a blank line would read back as one CR LF, and the
+            // blank line would be gone: the line before gets a whole CR LF instead. There is room
+            // for the byte, as the removed line was longer than one.
+            if (kept != start && Text[kept - 1] == '\r' && Text[start] == '\n')
+                Text[kept++] = '\n';
             if (kept != start)
                 std::copy(Text.begin() + static_cast<std::ptrdiff_t>(start),
                           Text.begin() + static_cast<std::ptrdiff_t>(line.next),

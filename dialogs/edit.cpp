@@ -12,7 +12,9 @@ namespace {
 
 const QString PictureTitle = QStringLiteral("Select JPG-File for Cover-Display ...");
 const QString PictureFilter = QStringLiteral("JPEG-Files|*.jpg;*.jpeg|All Files (*.*)|*.*");
+// First every container in common use, then the old formats one by one.
 const QString VideoFilter = QStringLiteral(
+    "Video-Files|*.avi;*.mp4;*.m4v;*.mkv;*.webm;*.mov;*.mpg;*.mpeg;*.wmv;*.ogv;*.ts;*.vob|"
     "AVI-Files (*.avi)|*.avi|MPG-Files (*.mpg,*.mpeg)|*.mpg;*.mpeg|"
     "Quicktime-Files (*.mov)|*.mov|All Files (*.*)|*.*");
 

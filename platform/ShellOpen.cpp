@@ -5,13 +5,17 @@
 #include "platform/DiscText.h"
 
 #include <QByteArray>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,11 +25,6 @@
 extern char** environ;
 
 namespace {
-
-// Values of the same meaning as the Windows shell's: above 32 is success.
-constexpr int Started = 42;
-constexpr int FileNotFound = 2;
-constexpr int NoAssociation = 31;
 
 ShellOpenRecorder& Recorder()
 {
@@ -47,6 +46,19 @@ bool IsRegularFile(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+std::string SystemWords(int error) { return std::strerror(error); }
+
+// Why path is no file to start or open.
+std::string WhyNoFile(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return SystemWords(errno);
+    if (S_ISDIR(status.st_mode))
+        return SystemWords(EISDIR);
+    return "Not a regular file";
+}
+
 bool IsExecutableFile(const std::string& path)
 {
     return IsRegularFile(path) && access(path.c_str(), X_OK) == 0;
@@ -60,12 +72,13 @@ std::string FindOnPath(const std::string& name)
     std::size_t start = 0;
     while (start <= folders.size()) {
         const std::size_t stop = folders.find(':', start);
-        std::string folder =
-            folders.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+        const std::string_view folder = std::string_view(folders).substr(
+            start, stop == std::string::npos ? std::string::npos : stop - start);
         start = stop == std::string::npos ? folders.size() + 1 : stop + 1;
-        if (folder.empty())
-            folder = ".";
-        const std::string candidate = folder + "/" + name;
+        // An empty entry is the current folder.
+        std::string candidate(folder.empty() ? std::string_view(".") : folder);
+        candidate += '/';
+        candidate += name;
         if (IsExecutableFile(candidate))
             return candidate;
     }
@@ -82,7 +95,7 @@ std::string Absolute(const std::string& path)
 // Starts program with the arguments in the current folder and leaves it to run on its own: a
 // child starts it and ends at once, so nothing is left for the launcher to wait for. Whether
 // the program could be started comes back through a pipe that closes when it has.
-int StartProgram(const std::string& program, const std::vector<std::string>& arguments)
+ShellOpenResult StartProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -92,12 +105,13 @@ int StartProgram(const std::string& program, const std::vector<std::string>& arg
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-        return FileNotFound;
+        return ShellOpenResult::NotStarted(SystemWords(errno));
     const pid_t child = fork();
     if (child < 0) {
+        const int error = errno;
         close(report[0]);
         close(report[1]);
-        return FileNotFound;
+        return ShellOpenResult::NotStarted(SystemWords(error));
     }
     if (child == 0) {
         // Only calls that are safe between fork and exec from here on.
@@ -126,12 +140,53 @@ int StartProgram(const std::string& program, const std::vector<std::string>& arg
         got = read(report[0], &error, sizeof error);
     } while (got < 0 && errno == EINTR);
     close(report[0]);
-    return got == 0 ? Started : FileNotFound;
+    if (got == 0)
+        return ShellOpenResult::Started();
+    return ShellOpenResult::NotStarted(SystemWords(got == sizeof error ? error : EIO));
 }
 
-int OpenWithDesktop(const QUrl& url)
+// Whether the desktop names a program for files of this type, as its opener (xdg-open) finds one.
+bool DesktopHasProgramFor(const QString& mimeType)
 {
-    return QDesktopServices::openUrl(url) ? Started : NoAssociation;
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(10'000)) {
+        if (query.error() == QProcess::FailedToStart)
+            return false;  // no opener's tools at all
+        query.kill();
+        query.waitForFinished();
+        return true;  // undecided: left to the opener
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// The desktop's opener starts whatever it is, and says nothing when no program takes the file:
+// a file is handed over only when a program is named for its type (or a type it is a kind of).
+std::string WhyDesktopCannotOpen(const std::string& path)
+{
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(QFile::decodeName(QByteArray::fromStdString(path)));
+    QStringList types{type.name()};
+    types += type.allAncestors();
+    for (const QString& name : types) {
+        if (DesktopHasProgramFor(name))
+            return {};
+    }
+    const QString kind = type.comment().isEmpty() ? type.name() : type.comment();
+    return "No program on this computer opens this file (" + kind.toStdString() + ")";
+}
+
+// The desktop's opener (xdg-open, which hands the file or address to the program the desktop
+// chose for it) started like any program.
+ShellOpenResult OpenWithDesktop(const std::string& fileOrAddress)
+{
+    const std::string opener = FindOnPath("xdg-open");
+    if (opener.empty())
+        return ShellOpenResult::NotStarted(
+            "No program on this computer opens this file (xdg-open "
+            "is not installed)");
+    return StartProgram(opener, {fileOrAddress});
 }
 
 // A file's address with its name's bytes as they are, percent-encoded.
@@ -149,25 +204,26 @@ ShellOpenRoute RouteShellOpen(const std::string& file)
 {
     const QString text = DiscText(file);
     if (IsWebAddress(text))
-        return {ShellOpenWay::OpenWithDesktop, text.toStdString()};
+        return {ShellOpenWay::OpenWithDesktop, text.toStdString(), {}};
 
     if (!HasFolder(file)) {
         std::string program = FindOnPath(file);
         if (program.empty())
-            return {};
-        return {ShellOpenWay::StartProgram, std::move(program)};
+            return {ShellOpenWay::NotFound, {}, SystemWords(ENOENT)};
+        return {ShellOpenWay::StartProgram, std::move(program), {}};
     }
 
     std::string target = Absolute(ResolveDiscPath(file));
     if (!IsRegularFile(target))
-        return {};
+        return {ShellOpenWay::NotFound, {}, WhyNoFile(target)};
     if (IsExecutableFile(target))
-        return {ShellOpenWay::StartProgram, std::move(target)};
+        return {ShellOpenWay::StartProgram, std::move(target), {}};
     return {ShellOpenWay::OpenWithDesktop,
-            FileAddress(target).toString(QUrl::FullyEncoded).toStdString()};
+            FileAddress(target).toString(QUrl::FullyEncoded).toStdString(),
+            {}};
 }
 
-int ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
+ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
 {
     if (Recorder())
         return Recorder()({file, arguments, QDir::currentPath()});
@@ -176,10 +232,21 @@ int ShellOpen(const std::string& file, const std::vector<std::string>& arguments
     switch (route.way) {
         case ShellOpenWay::StartProgram:
             return StartProgram(route.target, arguments);
-        case ShellOpenWay::OpenWithDesktop:
-            return OpenWithDesktop(QUrl::fromEncoded(QByteArray::fromStdString(route.target)));
+        case ShellOpenWay::OpenWithDesktop: {
+            const QUrl address = QUrl::fromEncoded(QByteArray::fromStdString(route.target));
+            if (!address.isLocalFile())
+                return OpenWithDesktop(route.target);
+            // The file by its own bytes, whatever they are.
+            const std::string path =
+                QByteArray::fromPercentEncoding(address.path(QUrl::FullyEncoded).toLatin1())
+                    .toStdString();
+            std::string why = WhyDesktopCannotOpen(path);
+            if (!why.empty())
+                return ShellOpenResult::NotStarted(std::move(why));
+            return OpenWithDesktop(path);
+        }
         case ShellOpenWay::NotFound:
             break;
     }
-    return FileNotFound;
+    return ShellOpenResult::NotStarted(route.reason);
 }

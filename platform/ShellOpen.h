@@ -5,10 +5,18 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Results are compared with this value by the callers: above it means started.
-inline constexpr int ShellOpenStartedAbove = 32;
+// Whether the program, document or address was started, and if not, why.
+struct ShellOpenResult {
+    bool started = false;
+    std::string reason;  // why nothing started, in the system's words (UTF-8); empty when started
+
+    static ShellOpenResult Started() { return {true, {}}; }
+    static ShellOpenResult NotStarted(std::string why) { return {false, std::move(why)}; }
+    explicit operator bool() const { return started; }
+};
 
 struct ShellOpenCall {
     std::string file;  // as the caller gave it: a program, a disc path, an address
@@ -23,9 +31,8 @@ struct ShellOpenCall {
 //    rules; an executable file is started, any other file goes to the desktop's default handler.
 // The program gets the arguments as they are, each one as one argument: no shell ever runs,
 // nothing is split, quoted or expanded. File names and the current folder go to the system as
-// the bytes they are. Returns a value above ShellOpenStartedAbove when the program was started,
-// and one of ShellOpenStartedAbove or below when it was not (missing, not runnable, refused).
-int ShellOpen(const std::string& file, const std::vector<std::string>& arguments = {});
+// the bytes they are. A file that no program of the desktop opens is not started.
+ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string>& arguments = {});
 
 // The way ShellOpen takes for file, found as ShellOpen finds it now (the current folder, PATH,
 // what the file is).
@@ -35,9 +42,11 @@ struct ShellOpenRoute {
     // StartProgram: the program's path. OpenWithDesktop: the address the desktop gets, a web
     // address as written or a document's file:// address (its bytes percent-encoded).
     std::string target;
+    // NotFound: why, in the system's words.
+    std::string reason;
 };
 ShellOpenRoute RouteShellOpen(const std::string& file);
 
 // Tests record and answer calls instead of starting anything; an empty recorder restores the real thing.
-using ShellOpenRecorder = std::function<int(const ShellOpenCall&)>;
+using ShellOpenRecorder = std::function<ShellOpenResult(const ShellOpenCall&)>;
 void SetShellOpenRecorder(ShellOpenRecorder recorder);

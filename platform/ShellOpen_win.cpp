@@ -9,6 +9,7 @@
 #include "platform/ShellOpen.h"
 
 #include <QDir>
+#include <QString>
 
 #include <windows.h>
 // shellapi.h needs windows.h first
@@ -22,15 +23,24 @@ ShellOpenRecorder& Recorder()
     return recorder;
 }
 
-// The shell's own value for "not started" when it gives none.
-constexpr int NotStarted = 2;
-constexpr int Started = 42;
+// The system's own sentence for an error code, without its line end.
+std::string SystemWords(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString words = length ? QString::fromWCharArray(text, length).trimmed()
+                           : QStringLiteral("Error %1").arg(error);
+    LocalFree(text);
+    return words.toStdString();
+}
 
 }  // namespace
 
 void SetShellOpenRecorder(ShellOpenRecorder recorder) { Recorder() = std::move(recorder); }
 
-int ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
+ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
 {
     if (Recorder())
         return Recorder()({file, arguments, QDir::currentPath()});
@@ -48,9 +58,7 @@ int ShellOpen(const std::string& file, const std::vector<std::string>& arguments
     request.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     request.lpDirectory = folder.c_str();
     request.nShow = SW_SHOWDEFAULT;
-    if (!ShellExecuteExW(&request)) {
-        const auto code = static_cast<int>(reinterpret_cast<INT_PTR>(request.hInstApp));
-        return code > 0 && code <= ShellOpenStartedAbove ? code : NotStarted;
-    }
-    return Started;
+    if (!ShellExecuteExW(&request))
+        return ShellOpenResult::NotStarted(SystemWords(GetLastError()));
+    return ShellOpenResult::Started();
 }

@@ -85,7 +85,8 @@ bool IsCodecRow(std::string_view text)
 
 // Walks the old lines and the new ones side by side. A new line that is not the old one is
 // either the old key line with a new value (same text up to '=', same line end) or an inserted
-// line; an old last line without a line end may have gained one.
+// line; an old last line without a line end may have gained one, and a lone CR before a removed
+// line may have become CR LF.
 void CheckUntouchedLines(std::string_view before, std::string_view after, std::size_t writes)
 {
     const std::vector<Line> old = SplitLines(TextOf(before));
@@ -104,7 +105,11 @@ void CheckUntouchedLines(std::string_view before, std::string_view after, std::s
         }
         if (i < old.size()) {
             const bool lastWithoutEnd = i + 1 == old.size() && old[i].end.empty();
-            const bool sameEnd = old[i].end == now[j].end || lastWithoutEnd;
+            // A lone CR before a removed codec row becomes CR LF when a blank line that ends in
+            // LF comes after the row: the two line ends would otherwise read back as one.
+            const bool crBeforeRemoved = old[i].end == "\r" && now[j].end == "\r\n" &&
+                                         i + 1 < old.size() && IsCodecRow(old[i + 1].text);
+            const bool sameEnd = old[i].end == now[j].end || lastWithoutEnd || crBeforeRemoved;
             if (old[i].text == now[j].text && sameEnd) {
                 ++i;
                 continue;

@@ -1,4 +1,5 @@
 #include "dialogs/about.h"
+#include "dialogs/edit.h"
 #include "dialogs/settings.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -210,7 +213,7 @@ TEST_F(Authoring, FailedSaveSaysWhyAndKeepsTheChangesUnsaved)
     EXPECT_TRUE(form.Modified);
 }
 
-TEST_F(Authoring, SettingsMarksTheCatalogueChangedAndRefreshesTheCodecs)
+TEST_F(Authoring, SettingsRefreshesTheCodecsAndCancelKeepsThem)
 {
     TForm1& form = Start(CatalogueText({"One"}, {"A", "B"}), true);
     ShowWindow();
@@ -220,9 +223,98 @@ TEST_F(Authoring, SettingsMarksTheCatalogueChangedAndRefreshesTheCodecs)
         Form3->reject();
     });
     form.GenericClick();
-    EXPECT_TRUE(form.Modified);
     EXPECT_EQ(form.Codecs.size(), 2u) << "cancel keeps the list";
+    EXPECT_EQ(form.Button(12)->text(), "B");
 }
+
+// Closing asks "Close without save ?" only when the catalogue differs from the one loaded or last
+// saved: opening a dialog and leaving it without a change, or undoing a change, leaves nothing to
+// lose.
+struct ChangeCase {
+    const char* name;
+    std::function<void(TForm1&)> act;
+    bool asks;
+};
+
+class CloseQuestion : public Authoring, public testing::WithParamInterface<ChangeCase> {};
+
+void InSettings(TForm1& form, const std::function<void()>& inside)
+{
+    QTimer::singleShot(0, inside);
+    form.GenericClick();
+}
+
+void InEditor(TForm1& form, const std::function<void()>& inside)
+{
+    QTimer::singleShot(0, inside);
+    form.RunItem(0);
+}
+
+TEST_P(CloseQuestion, AsksOnlyWhenThereIsSomethingToLose)
+{
+    TForm1& form = Start(CatalogueText({"One", "Two"}, {"A"}), true);
+    ShowWindow();
+    GetParam().act(form);
+    boxes.clear();
+    answers = {MessageAnswer::No};
+    EXPECT_EQ(form.FormCloseQuery(), !GetParam().asks);
+    EXPECT_EQ(form.Modified, GetParam().asks);
+    if (GetParam().asks) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Close without save ?");
+    } else {
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Authoring, CloseQuestion,
+    testing::Values(
+        ChangeCase{"Nothing", [](TForm1&) {}, false},
+        ChangeCase{"SettingsCancelled",
+                   [](TForm1& form) {
+                       InSettings(form, [] {
+                           Form3->CodecNameEdit(0)->setText("Changed");
+                           Form3->Button1Click();
+                       });
+                   },
+                   false},
+        ChangeCase{"SettingsOkUnchanged",
+                   [](TForm1& form) { InSettings(form, [] { Form3->Button2Click(); }); }, false},
+        ChangeCase{"SettingsOkChanged",
+                   [](TForm1& form) {
+                       InSettings(form, [] {
+                           Form3->CodecNameEdit(0)->setText("Changed");
+                           Form3->Button2Click();
+                       });
+                   },
+                   true},
+        ChangeCase{"EditorCancelled",
+                   [](TForm1& form) { InEditor(form, [] { Form2->Button2Click(); }); }, false},
+        ChangeCase{"EditorOkUnchanged",
+                   [](TForm1& form) { InEditor(form, [] { Form2->Button1Click(); }); }, false},
+        ChangeCase{"EditorOkChanged",
+                   [](TForm1& form) {
+                       InEditor(form, [] {
+                           Form2->findChild<QLineEdit*>("Edit1")->setText("Other");
+                           Form2->Button1Click();
+                       });
+                   },
+                   true},
+        ChangeCase{"AddedThenDeleted",
+                   [](TForm1& form) {
+                       form.AddClick();
+                       form.DeleteClick();
+                   },
+                   false},
+        ChangeCase{"Added", [](TForm1& form) { form.AddClick(); }, true},
+        ChangeCase{"SavedAfterAChange",
+                   [](TForm1& form) {
+                       form.AddClick();
+                       form.SaveClick();
+                   },
+                   false}),
+    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Authoring, AboutLinkChangesColourUnderThePointerAndOpensTheBox)
 {

@@ -11,6 +11,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,16 +104,16 @@ TEST_F(Launch, EnterReturnAndSpacePressTheFocusedButton)
     EXPECT_EQ(form.Entries.size(), 3u);
 }
 
-TEST_F(Launch, FailuresAreReportedWithTheCommandLineAsTried)
+TEST_F(Launch, FailuresAreReportedWithTheCommandLineAsTriedAndWhy)
 {
     TForm1& form = Start(CatalogueText({"One"}, {"Codec"}));
-    shellResult = 2;
+    shellResult = ShellOpenResult::NotStarted("Permission denied");
     form.RunItem(0);
     form.RunItem(10);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "player movies\\film1.avi");
+    EXPECT_EQ(boxes[0].text, "player movies\\film1.avi\nPermission denied");
     EXPECT_EQ(boxes[0].caption, "Error excuting");
-    EXPECT_EQ(boxes[1].text, "codecs\\setup0.exe");
+    EXPECT_EQ(boxes[1].text, "codecs\\setup0.exe\nPermission denied");
     EXPECT_EQ(boxes[1].caption, "Error excuting");
     EXPECT_EQ(boxes[0].owner, &form);
 }
@@ -120,7 +122,7 @@ TEST_F(Launch, LongParameterTextIsCutAfter1023Characters)
 {
     std::string catalogue = CatalogueText({"One"}, {}, "player", std::string(1100, 'p') + "%s");
     TForm1& form = Start(catalogue);
-    shellResult = 0;
+    shellResult = ShellOpenResult::NotStarted("");
     form.RunItem(0);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].arguments, std::vector<std::string>{std::string(1023, 'p')});
@@ -159,7 +161,7 @@ TEST_F(Launch, EditModeOpensTheEditorInsteadOfPlaying)
     EXPECT_TRUE(editorShown);
     EXPECT_TRUE(started.empty());
     EXPECT_TRUE(boxes.empty()) << "no \"No video specified\" in edit mode";
-    EXPECT_TRUE(form.Modified) << "set even when the editor is cancelled";
+    EXPECT_FALSE(form.Modified) << "a cancelled editor changes nothing";
     EXPECT_EQ(form.Selected, 0) << "the first movie is drawn anew";
     QCoreApplication::processEvents();
     EXPECT_EQ(form.focusWidget(), form.Button(1));
@@ -246,6 +248,110 @@ TEST_F(Launch, NamesWhoseBytesAreTheFilesNamesAreFound)
     form.RunItem(0);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].arguments, std::vector<std::string>{"movies/caf\xE9.avi"});
+}
+
+// What the system says when it cannot start a player or an installer, on a desktop whose program
+// lists the test makes: by default no program opens any kind of file.
+class LaunchOnThisDesktop : public LauncherTest {
+protected:
+    void SetUp() override
+    {
+        LauncherTest::SetUp();
+        // The desktop's lists of programs are this test's own; the types of files are the
+        // system's.
+        const std::string root = desktop.Path();
+        for (const char* folder : {"/data/applications", "/system", "/config", "/config-dirs"})
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + folder)));
+        ASSERT_EQ(symlink("/usr/share/mime", (root + "/system/mime").c_str()), 0);
+        for (const auto& [name, value] :
+             {std::pair<const char*, std::string>{"XDG_DATA_HOME", root + "/data"},
+              {"XDG_DATA_DIRS", root + "/system"},
+              {"XDG_CONFIG_HOME", root + "/config"},
+              {"XDG_CONFIG_DIRS", root + "/config-dirs"},
+              {"XDG_CURRENT_DESKTOP", ""},
+              // The opener hands files only to programs of a desktop with a display.
+              {"DISPLAY", ":0"}}) {
+            saved.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                         ? std::optional<QByteArray>(qgetenv(name))
+                                         : std::nullopt);
+            qputenv(name, QByteArray::fromStdString(value));
+        }
+        SetShellOpenRecorder({});
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+        LauncherTest::TearDown();
+    }
+
+    // A program the desktop names for files of the type: it writes the file's path into
+    // opened.txt beside itself.
+    void AddProgramFor(const std::string& mimeType)
+    {
+        const std::string program = desktop.Path() + "/opener.sh";
+        WriteBytesAt(program,
+                     "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$(dirname \"$0\")/opened.txt\"\n", 0755);
+        WriteBytesAt(desktop.Path() + "/data/applications/opener.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Opener\nExec=" + program +
+                         " %f\nMimeType=" + mimeType + ";\n");
+    }
+
+    TestFolder desktop;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+};
+
+TEST_F(LaunchOnThisDesktop, NotStartedSaysWhyInTheSystemsWords)
+{
+    const std::string folder = disc().toStdString();
+    ASSERT_EQ(mkdir((folder + "/codecs").c_str(), 0755), 0);
+    WriteBytesAt(folder + "/codecs/setup0.exe", std::string("MZ\x90\0\3\0\0\0", 8));
+    WriteBytesAt(folder + "/codecs/broken",
+                 "\x7f"
+                 "ELF, but not a program",
+                 0755);
+    struct Case {
+        std::string command;  // the player
+        int item;             // the button clicked: 0 plays, 10 installs
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no-such-player", 0, "no-such-player movies\\film1.avi\nNo such file or directory"},
+        {"./Movies", 0, "./Movies movies\\film1.avi\nNo such file or directory"},
+        {"./codecs", 0, "./codecs movies\\film1.avi\nIs a directory"},
+        {"./codecs/broken", 0, "./codecs/broken movies\\film1.avi\nExec format error"},
+        {"player", 10,
+         "codecs\\setup0.exe\nNo program on this computer opens this file (DOS/Windows "
+         "executable)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TForm1& form = Start(CatalogueText({"One"}, {"Setup"}, c.command));
+        boxes.clear();
+        form.RunItem(c.item);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Error excuting");
+        EXPECT_EQ(boxes[0].text.toStdString(), c.expected);
+    }
+}
+
+TEST_F(LaunchOnThisDesktop, AFileWithAProgramForItsTypeGoesToThatProgram)
+{
+    const std::string folder = disc().toStdString();
+    ASSERT_EQ(mkdir((folder + "/codecs").c_str(), 0755), 0);
+    WriteBytesAt(folder + "/codecs/read me.txt", "Install the player first.\n");
+    AddProgramFor("text/plain");
+    std::string catalogue = CatalogueText({"One"}, {"Read me"});
+    catalogue.replace(catalogue.find("setup0.exe"), 10, "read me.txt");
+    TForm1& form = Start(catalogue);
+    form.RunItem(10);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(WaitForFile(desktop.Path() + "/opened.txt"), folder + "/codecs/read me.txt\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,11 +39,13 @@ TEST_F(Menu, FullCatalogueShowsAllSeventeenButtons)
 
 TEST_F(Menu, TitlesReachTheButtonsAsTheyStand)
 {
-    // An empty title gives a visible, empty button; an ampersand marks the accelerator.
+    // An empty title gives a visible, empty button; an ampersand is shown as one, never read as
+    // the mark of a keyboard shortcut.
     TForm1& form = Start(CatalogueText({"", "Tom & Jerry", "Caf\xe9"}));
     EXPECT_TRUE(form.Button(1)->isVisibleTo(&form));
     EXPECT_EQ(form.Button(1)->text(), "");
-    EXPECT_EQ(form.Button(2)->text(), "Tom & Jerry");
+    EXPECT_EQ(form.Button(2)->text(), "Tom && Jerry");
+    EXPECT_TRUE(QKeySequence::mnemonic(form.Button(2)->text()).isEmpty());
     EXPECT_EQ(form.Button(3)->text(), QString::fromUtf8("Caf\xc3\xa9"));
 }
 

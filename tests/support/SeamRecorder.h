@@ -34,9 +34,9 @@ public:
     std::optional<QString> nextFile;
     std::function<void()> beforeAnswer;
 
-    // Program starts: every request, answered with shellResult (above 32: started).
+    // Program starts: every request, answered with shellResult.
     std::vector<ShellOpenCall> started;
-    int shellResult = 42;
+    ShellOpenResult shellResult = ShellOpenResult::Started();
 
     // Boxes and starts in the order they happened: "box CAPTION | TEXT" and
     // "start FILE | [ARGUMENT] [ARGUMENT]".

@@ -24,6 +24,8 @@ export WINEDEBUG=-all
 # the display of the program that started the session; the other Windows tests run beside this one
 # without a display, and in their session no window would ever show.
 export LAUNCHER_WINEPREFIX=${LAUNCHER_WINEPREFIX:-$(dirname "$launcher")/wine-x11}
+# A session left from an earlier run would show its windows on that run's display.
+"$wine_run" --stop "$LAUNCHER_WINEPREFIX"
 # Qt reads this on Windows too, and the Windows program has only its own platform plugin.
 unset QT_QPA_PLATFORM
 
@@ -127,4 +129,5 @@ add_and_save linux-disc env QT_QPA_PLATFORM=xcb "$linux_launcher"
 cmp windows-disc/pelmo.ini linux-disc/pelmo.ini ||
   e2e_fail "the catalogues differ: $(diff <(cat -A windows-disc/pelmo.ini) <(cat -A linux-disc/pelmo.ini))"
 grep -q $'^Entries=6\r$' windows-disc/pelmo.ini || e2e_fail "no sixth movie saved"
+"$wine_run" --stop "$LAUNCHER_WINEPREFIX"
 echo "e2e windows: ok"

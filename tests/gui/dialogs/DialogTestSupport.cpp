@@ -121,7 +121,7 @@ void DialogSeams::SetUp()
 {
     folderBefore = CurrentFolder();
     beforeAnswer = [this] { MakeCurrent(elsewhere.Path()); };
-    shellResult = 2;
+    shellResult = ShellOpenResult::NotStarted("Refused");
     // The dialogs start away from the disc folder, so only their own doing brings it back.
     MakeCurrent(elsewhere.Path());
 }

@@ -242,15 +242,29 @@ struct Picker {
     const char* receiver;
     const char* other;
     QString title;
-    QString filter;
+    QStringList firstFilterTakes;  // files the picker shows before the user changes its filter
 };
 const Picker Pickers[] = {
-    {"Button3", "Edit2", "Edit3", "Select JPG-File for Cover-Display ...",
-     "JPEG-Files|*.jpg;*.jpeg|All Files (*.*)|*.*"},
-    {"Button4", "Edit3", "Edit2", "",
-     "AVI-Files (*.avi)|*.avi|MPG-Files (*.mpg,*.mpeg)|*.mpg;*.mpeg|Quicktime-Files (*.mov)|*.mov|"
-     "All Files (*.*)|*.*"},
+    {"Button3",
+     "Edit2",
+     "Edit3",
+     "Select JPG-File for Cover-Display ...",
+     {"cover.jpg", "cover.jpeg", "COVER.JPG"}},
+    {"Button4",
+     "Edit3",
+     "Edit2",
+     "",
+     {"film.avi", "film.mpg", "film.mpeg", "film.mov", "film.mp4", "film.m4v", "film.mkv",
+      "film.webm", "film.wmv", "FILM.MP4"}},
 };
+
+// Whether the first of a picker's filters shows the file, as the file dialog matches names.
+bool FirstFilterTakes(const QString& filter, const QString& name)
+{
+    const QString first = FileDialogNameFilters(filter).value(0);
+    const QString inParentheses = first.mid(first.lastIndexOf(u'(') + 1).chopped(1);
+    return QDir::match(inParentheses.split(u' '), name);
+}
 
 TEST_P(EditDialogPick, PutsTheNameWithoutFolderAndReturnsToTheDiscFolder)
 {
@@ -270,7 +284,9 @@ TEST_P(EditDialogPick, PutsTheNameWithoutFolderAndReturnsToTheDiscFolder)
         ASSERT_EQ(fileDialogs.size(), 1u);
         EXPECT_EQ(fileDialogs[0].owner, &form);
         EXPECT_EQ(fileDialogs[0].title, picker.title);
-        EXPECT_EQ(fileDialogs[0].filter, picker.filter);
+        for (const QString& name : picker.firstFilterTakes)
+            EXPECT_TRUE(FirstFilterTakes(fileDialogs[0].filter, name)) << name.toStdString();
+        EXPECT_FALSE(FirstFilterTakes(fileDialogs[0].filter, "notes.txt"));
     }
 }
 

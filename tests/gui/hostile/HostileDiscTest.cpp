@@ -27,6 +27,21 @@ namespace {
 const fs::path FixtureRoot = HOSTILE_FIXTURES_DIR;
 constexpr const char* ExpectationFile = "expected.txt";
 
+// A button's caption as a person reads it: "&&" shows one '&'; a single '&' shows nothing (it
+// underlines the next character as a keyboard shortcut).
+std::string ShownCaption(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
+        shown += text[i];
+    }
+    return shown.toStdString();
+}
+
 std::vector<std::string> RowNames()
 {
     std::vector<std::string> names;
@@ -100,7 +115,7 @@ protected:
             EXPECT_FALSE(authoring->isVisible()) << authoring->objectName().toStdString();
         EXPECT_TRUE(form.ExitButton()->isVisible());
         for (const auto& [n, caption] : expected.captions)
-            EXPECT_EQ(form.Button(n)->text().toStdString(), caption) << "caption of Button" << n;
+            EXPECT_EQ(ShownCaption(form.Button(n)->text()), caption) << "caption of Button" << n;
     }
 
     void CheckCover(const std::string& expected, int n)
@@ -161,7 +176,8 @@ TEST_P(HostileDisc, PlaysWithoutCrashHangOrWrite)
     MakeDisc(row, expected);
     if (HasFatalFailure())
         return;
-    shellResult = expected.shellResult;
+    if (expected.shellRefuses)
+        shellResult = ShellOpenResult::NotStarted(*expected.shellRefuses);
     TestFolder outside;  // where a really started program may write
     const QString argumentsFile = FilePath(outside, QStringLiteral("arguments"));
     if (expected.realShell) {

@@ -99,12 +99,9 @@ std::string Apply(const Statement& s, RowExpectation& e)
         if (s.text != "real")
             return "shell: takes only \"real\"";
         e.realShell = true;
-    } else if (k == "shell-result") {
-        const std::optional<int> value = Number(s.text);
-        if (!value)
-            return "not a number";
-        e.shellResult = *value;
-    } else if (k == "load")
+    } else if (k == "shell-refuses")
+        e.shellRefuses = text;
+    else if (k == "load")
         e.loadBoxes.push_back(text);
     else if (k == "buttons") {
         const std::size_t blank = s.text.find(' ');

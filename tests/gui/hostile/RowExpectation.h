@@ -10,7 +10,8 @@
 //
 //   make: KIND PATH [ARGUMENTS]       a file made at run time (DiscMaker.h lists the kinds)
 //   shell: real                       the real shell seam instead of the recorder
-//   shell-result: N                   what the recorder answers to each start (default 42)
+//   shell-refuses: REASON             the recorder starts nothing, for that reason (default: it
+//                                     starts everything)
 //   load: CAPTION | TEXT              a box shown while the catalogue loads (none listed: none)
 //   buttons: MOVIES CODECS            how many movie and codec buttons are shown
 //   caption N: TEXT                   the caption of ButtonN
@@ -26,6 +27,7 @@
 //   args: TEXT                        with the real shell: one argument the started program got
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +35,7 @@
 struct RowExpectation {
     std::vector<std::string> makes;  // "KIND PATH ARGUMENTS", as written
     bool realShell = false;
-    int shellResult = 42;
+    std::optional<std::string> shellRefuses;
     std::vector<std::string> loadBoxes;  // "CAPTION | TEXT"
     int movieButtons = 0;
     int codecButtons = 0;

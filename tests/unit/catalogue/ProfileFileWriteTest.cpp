@@ -307,4 +307,15 @@ TEST(ProfileFileWrite, RemoveTakesOutEveryLineOfTheKeyInTheSectionRead)
     EXPECT_EQ(file.FileBytes(), "[G]\r\na=2\r\n[G]\r\nk=4\r\n[H]\r\nn=v\r\n");
 }
 
+TEST(ProfileFileWrite, RemoveKeepsABlankLineThatFollowsALoneCr)
+{
+    // Without the key line between them, the CR of "a=1" and the LF of the blank line would read
+    // back as one line end, and the blank line would be gone.
+    ProfileFile file("[G]\ra=1\rk=2\n\n[H]\r");
+    file.Remove("G", "k");
+    EXPECT_EQ(file.FileBytes(), "[G]\ra=1\r\n\n[H]\r");
+    file.Remove("G", "a");
+    EXPECT_EQ(file.FileBytes(), "[G]\r\n\n[H]\r");
+}
+
 }  // namespace
