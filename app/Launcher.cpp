@@ -1,10 +1,7 @@
 #include "app/Launcher.h"
 
 #include "app/StoredPicture.h"
-#include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/DiscEncoding.h"
-#include "catalogue/FileCopy.h"
 #include "catalogue/LaunchText.h"
 #include "dialogs/about.h"
 #include "dialogs/edit.h"
@@ -12,13 +9,16 @@
 #include "look/DesignColours.h"
 #include "look/LinkLabel.h"
 #include "platform/CoverCache.h"
-#include "platform/CurrentDir.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
 #include "platform/JpegPicture.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
 #include "platform/WindowsProgram.h"
+#include "system/AtomicFile.h"
+#include "system/CurrentDir.h"
+#include "system/DiscEncoding.h"
+#include "system/FileCopy.h"
 #include "ui_Launcher.h"
 
 #include <QCloseEvent>

@@ -2,8 +2,8 @@
 
 #include "catalogue/Catalogue.h"
 #include "dialogs/FieldText.h"
-#include "platform/CurrentDir.h"
 #include "platform/DiscText.h"
+#include "system/CurrentDir.h"
 #include "ui_edit.h"
 
 TForm2* Form2 = nullptr;

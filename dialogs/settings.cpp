@@ -3,9 +3,9 @@
 #include "catalogue/Catalogue.h"
 #include "dialogs/FieldText.h"
 #include "look/DesignColours.h"
-#include "platform/CurrentDir.h"
 #include "platform/DiscText.h"
 #include "platform/MessageBox.h"
+#include "system/CurrentDir.h"
 #include "ui_settings.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "platform/DiscPath.h"
 
-#include "catalogue/DiscEncoding.h"
 #include "platform/DiscText.h"
+#include "system/DiscEncoding.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // Windows: the file system itself ignores letter case, so "images\" is the folder "Images" as it
 // stands and no search is needed; the path keeps the system's own backslashes. Paths are the
-// program's bytes, which the file functions read as UTF-8 (catalogue/WidePath.h).
+// program's bytes, which the file functions read as UTF-8 (system/WidePath.h).
 
-#include "catalogue/WidePath.h"
 #include "platform/DiscPath.h"
+#include "system/WidePath.h"
 
 #include <windows.h>
 

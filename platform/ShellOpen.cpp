@@ -1,8 +1,8 @@
 #include "platform/ShellOpen.h"
 
-#include "platform/CurrentDir.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
+#include "system/CurrentDir.h"
 
 #include <QByteArray>
 #include <QDesktopServices>

@@ -4,9 +4,9 @@
 // CommandLineToArgvW: each argument is written so that it comes back exactly, blanks, quotes and
 // backslashes included. No shell parses any of it.
 
-#include "catalogue/WidePath.h"
-#include "platform/CommandLine.h"
 #include "platform/ShellOpen.h"
+#include "system/CommandLine.h"
+#include "system/WidePath.h"
 
 #include <QDir>
 

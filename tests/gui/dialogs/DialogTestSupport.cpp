@@ -1,6 +1,6 @@
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
-#include "platform/CurrentDir.h"
+#include "system/CurrentDir.h"
 
 #include <QDialog>
 #include <QDir>

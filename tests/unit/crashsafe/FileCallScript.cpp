@@ -1,6 +1,6 @@
 #include "tests/unit/crashsafe/FileCallScript.h"
 
-#include "catalogue/AtomicFile.h"
+#include "system/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>

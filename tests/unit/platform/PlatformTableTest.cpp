@@ -1,10 +1,10 @@
 // The seams' own rules, case by case: disc paths, file dialog filters, and the way a program
 // start takes.
 
-#include "platform/CurrentDir.h"
 #include "platform/DiscPath.h"
 #include "platform/FileDialog.h"
 #include "platform/ShellOpen.h"
+#include "system/CurrentDir.h"
 #include "tests/support/TestFolder.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 // What a path names, asked of the file system without opening or waiting on anything, and the
 // names a folder holds. Paths are the bytes this system names files with (on Windows, UTF-8:
-// catalogue/WidePath.h).
+// system/WidePath.h).
 
 #include <cstdint>
 #include <string>

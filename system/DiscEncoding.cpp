@@ -1,6 +1,6 @@
-#include "catalogue/DiscEncoding.h"
+#include "system/DiscEncoding.h"
 
-#include "catalogue/Unicode.h"
+#include "system/Unicode.h"
 
 #include <array>
 #include <optional>

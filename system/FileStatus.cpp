@@ -1,4 +1,4 @@
-#include "platform/FileStatus.h"
+#include "system/FileStatus.h"
 
 #include <cerrno>
 

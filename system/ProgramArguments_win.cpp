@@ -1,7 +1,7 @@
 // Windows: the wide command line, split into words by the system's CommandLineToArgvW.
 
-#include "catalogue/WidePath.h"
-#include "platform/ProgramArguments.h"
+#include "system/ProgramArguments.h"
+#include "system/WidePath.h"
 
 #include <windows.h>
 // shellapi.h needs windows.h first

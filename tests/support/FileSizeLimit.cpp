@@ -1,6 +1,6 @@
 // The process's own file size limit (RLIMIT_FSIZE): the system refuses the write itself.
 
-#include "tests/unit/catalogue/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <csignal>
 

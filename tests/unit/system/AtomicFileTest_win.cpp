@@ -1,7 +1,7 @@
 // Reading and replacing files on Windows: binary bytes, replacing an existing file, attributes,
 // non-ASCII folders, and every step of a replacement failing, with the reasons other systems give.
 
-#include "catalogue/AtomicFile.h"
+#include "system/AtomicFile.h"
 #include "tests/support/TestFolder.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "catalogue/Unicode.h"
+#include "system/Unicode.h"
 
 namespace {
 

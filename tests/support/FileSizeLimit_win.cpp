@@ -1,8 +1,8 @@
 // Windows has no file size limit for a process: the write step of the replacement is failed
 // through its seam instead, once the file would grow beyond the limit.
 
-#include "catalogue/AtomicFile.h"
-#include "tests/unit/catalogue/FileSizeLimit.h"
+#include "system/AtomicFile.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <cerrno>
 #include <map>

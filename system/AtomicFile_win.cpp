@@ -3,8 +3,8 @@
 // replaces an existing file (the C runtime's rename refuses to) and returns once the move is on
 // the medium. Errors become the errno values, and so the texts, of the other systems.
 
-#include "catalogue/AtomicFile.h"
-#include "catalogue/WidePath.h"
+#include "system/AtomicFile.h"
+#include "system/WidePath.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 // The kinds of file only POSIX folders hold: symbolic links, followed or not, and pipes, told
 // without waiting on them; and a folder that is left for a while is found again under a new name.
 
-#include "platform/CurrentDir.h"
-#include "platform/FileStatus.h"
+#include "system/CurrentDir.h"
+#include "system/FileStatus.h"
 #include "tests/support/TestFolder.h"
 
 #include <filesystem>

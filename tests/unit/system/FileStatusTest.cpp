@@ -1,8 +1,8 @@
 // What the disc check asks of files and folders, on every system: what a path names and how big
 // it is, the names in a folder (outside ASCII too), and working in another folder and coming back.
 
-#include "platform/CurrentDir.h"
-#include "platform/FileStatus.h"
+#include "system/CurrentDir.h"
+#include "system/FileStatus.h"
 #include "tests/support/TestFolder.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Windows: the current folder through the wide-character API, so a disc folder with non-ASCII
 // names works whatever the system's code page.
 
-#include "catalogue/WidePath.h"
-#include "platform/CurrentDir.h"
+#include "system/CurrentDir.h"
+#include "system/WidePath.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Windows: sizes beyond 4 GiB come whole from the two halves the system gives them in.
 
-#include "catalogue/WidePath.h"
-#include "platform/FileStatus.h"
+#include "system/FileStatus.h"
+#include "system/WidePath.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/CurrentDir.h"
+#include "system/CurrentDir.h"
 
 #include "platform/DiscPath.h"
 

@@ -7,5 +7,5 @@
 
 // argv[0] .. argv[argc - 1]. On Windows main() gets them in the system's ANSI code page, which has
 // no room for most characters: there they are read from the wide command line instead, as UTF-8
-// (catalogue/WidePath.h), and argv is the fallback.
+// (system/WidePath.h), and argv is the fallback.
 std::vector<std::string> ProgramArguments(int argc, char** argv);

@@ -1,4 +1,4 @@
-#include "catalogue/AtomicFile.h"
+#include "system/AtomicFile.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,8 +3,8 @@
 // points: StatusOf follows them as stat does elsewhere, EntryStatusOf stops at them, so that a
 // junction back to a folder above is not walked round and round.
 
-#include "catalogue/WidePath.h"
-#include "platform/FileStatus.h"
+#include "system/FileStatus.h"
+#include "system/WidePath.h"
 
 #include <optional>
 

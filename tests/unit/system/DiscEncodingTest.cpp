@@ -1,6 +1,6 @@
 // Catalogue bytes as text and back: UTF-8 where the bytes are UTF-8, Windows-1252 otherwise.
 
-#include "catalogue/DiscEncoding.h"
+#include "system/DiscEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "catalogue/DiscEncoding.h"
-#include "catalogue/WidePath.h"
+#include "system/DiscEncoding.h"
+#include "system/WidePath.h"
 
 #include <cerrno>
 

@@ -1,11 +1,11 @@
-#include "catalogue/FileCopy.h"
+#include "system/FileCopy.h"
 
-#include "catalogue/AtomicFile.h"
+#include "system/AtomicFile.h"
 
 #include <filesystem>
 
 #ifdef _WIN32
-#include "catalogue/WidePath.h"
+#include "system/WidePath.h"
 #endif
 
 namespace {

@@ -1,8 +1,8 @@
 // Reading a whole file and replacing it atomically: what lands, what is kept, what is reported.
 
-#include "catalogue/AtomicFile.h"
+#include "system/AtomicFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
-#include "tests/unit/catalogue/FileSizeLimit.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "catalogue/FileCopy.h"
+#include "system/FileCopy.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
-#include "tests/unit/catalogue/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/ProgramArguments.h"
+#include "system/ProgramArguments.h"
 
 std::vector<std::string> ProgramArguments(int argc, char** argv)
 {
