@@ -19,6 +19,7 @@
 #include "system/CurrentDir.h"
 #include "system/DiscEncoding.h"
 #include "system/FileCopy.h"
+#include "system/FileStatus.h"
 #include "ui_Launcher.h"
 
 #include <QCloseEvent>
@@ -343,9 +344,12 @@ void TForm1::DeleteClick()
 void TForm1::InitClick()
 {
     MakeCurrent(StartDir);
-    MakeFolder("Images");
-    MakeFolder("Movies");
-    MakeFolder("Codecs");
+    // A folder of the same name in another letter case is the same folder on a disc.
+    for (const char* folder : {"Images", "Movies", "Codecs"}) {
+        const std::string existing = FindEntryIgnoringCase(std::string(), folder);
+        if (existing.empty() || StatusOf(existing).kind != FileKind::Folder)
+            MakeFolder(folder);
+    }
 
     // Written beside the old file and renamed over it, so a failure never leaves half a file.
     if (const std::error_code error = ReplaceFileAtomically(AutorunFileName, AutorunText)) {

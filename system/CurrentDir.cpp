@@ -1,7 +1,5 @@
 #include "system/CurrentDir.h"
 
-#include "platform/DiscPath.h"
-
 #include <cerrno>
 #include <vector>
 
@@ -54,14 +52,7 @@ void MakeCurrent(const std::string& dir)
         (void)chdir(dir.c_str());
 }
 
-void MakeFolder(const std::string& name)
-{
-    const std::string existing = FindEntryIgnoringCase(std::string(), name);
-    struct stat status {};
-    if (!existing.empty() && stat(existing.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        return;
-    (void)mkdir(name.c_str(), 0777);
-}
+void MakeFolder(const std::string& name) { (void)mkdir(name.c_str(), 0777); }
 
 std::error_code WhyNotEnterable(const std::string& dir)
 {
