@@ -1,55 +1,33 @@
+// The replacement, the same on every system; the system's own steps are in the halves
+// (system/AtomicFileSteps.h), its calls behind FileReplaceCalls.
+
 #include "system/AtomicFile.h"
+
+#include "system/AtomicFileSteps.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+using namespace atomicfile;
 
 namespace {
 
-int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-
-constexpr FileReplaceCalls RealCalls{OpenFile, ::fchmod, ::write,    ::fsync,
-                                     ::close,  ::rename, ::ftruncate};
-FileReplaceCalls calls = RealCalls;
+FileReplaceCalls& Calls()
+{
+    static FileReplaceCalls calls = RealFileReplaceCalls();
+    return calls;
+}
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
-
-std::string ParentFolder(const std::string& path)
-{
-    const std::string parent = std::filesystem::path(path).parent_path().string();
-    return parent.empty() ? std::string(".") : parent;
-}
-
-// The path with every symbolic link along the last component followed; a dangling link gives
-// the path it points to, which is then created.
-std::error_code FollowLinks(std::string& path)
-{
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0)
-            return errno == ENOENT ? std::error_code() : LastError();
-        if (!S_ISLNK(status.st_mode))
-            return {};
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-        if (error)
-            return error;
-        path = target.is_absolute() ? target.string()
-                                    : (std::filesystem::path(ParentFolder(path)) / target).string();
-    }
-    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-}
 
 std::error_code WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = calls.Write(fd, bytes.data(), bytes.size());
+        const ssize_t written = Calls().Write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -65,11 +43,12 @@ std::string TemporaryName(const std::string& target, int attempt)
 {
     static std::atomic<unsigned> counter{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    const std::filesystem::path path(target);
-    return (std::filesystem::path(ParentFolder(target)) /
-            ("." + path.filename().string() + "." + std::to_string(getpid()) + "-" +
-             std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp"))
-        .string();
+    const std::string folder = ParentFolder(target);
+    std::string name = folder;
+    if (!IsSeparator(name.back()))
+        name += Separator();
+    return name + "." + FileName(target) + "." + std::to_string(ProcessNumber()) + "-" +
+           std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp";
 }
 
 class TemporaryFile {
@@ -77,18 +56,18 @@ public:
     ~TemporaryFile()
     {
         if (Fd >= 0)
-            close(Fd);
-        if (!FileName.empty())
-            unlink(FileName.c_str());
+            CloseQuietly(Fd);
+        if (!Name.empty())
+            RemoveQuietly(Name);
     }
 
     std::error_code Create(const std::string& target, mode_t mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName(target, attempt);
-            Fd = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            Fd = Calls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
             if (Fd >= 0) {
-                FileName = name;
+                Name = name;
                 return {};
             }
             if (errno != EEXIST)
@@ -98,44 +77,36 @@ public:
     }
 
     int Descriptor() const { return Fd; }
+    const std::string& FileName() const { return Name; }
 
     std::error_code Close()
     {
         const int fd = Fd;
         Fd = -1;
-        return calls.Close(fd) == 0 ? std::error_code() : LastError();
+        return Calls().Close(fd) == 0 ? std::error_code() : LastError();
     }
 
     std::error_code RenameOver(const std::string& target)
     {
-        if (calls.Rename(FileName.c_str(), target.c_str()) != 0)
+        if (Calls().Rename(Name.c_str(), target.c_str()) != 0)
             return LastError();
-        FileName.clear();
+        Name.clear();
         return {};
     }
 
 private:
     int Fd = -1;
-    std::string FileName;
+    std::string Name;
 };
 
-void SyncFolder(const std::string& folder)
-{
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);  // the rename is done; a folder that cannot be synced is no reason to fail
-        close(fd);
-    }
-}
-
 // Where the file's bytes first differ from bytes (the shorter length when one is a prefix of the
-// other). Reads a buffer at a time.
+// other). Reads from the start, a buffer at a time.
 std::error_code FirstDifference(int fd, std::string_view bytes, std::size_t& first)
 {
     char buffer[65536];
     std::size_t offset = 0;
     for (;;) {
-        const ssize_t got = pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset));
+        const long long got = ReadSome(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -159,23 +130,23 @@ std::error_code FirstDifference(int fd, std::string_view bytes, std::size_t& fir
 // The file rewritten where it stands: for a folder that takes no new files.
 std::error_code RewriteInPlace(const std::string& target, std::string_view bytes)
 {
-    const int fd = calls.Open(target.c_str(), O_RDWR | O_CLOEXEC, 0);
+    const int fd = Calls().Open(target.c_str(), O_RDWR, 0);
     if (fd < 0)
         return LastError();
     std::error_code error;
     std::size_t first = 0;
     error = FirstDifference(fd, bytes, first);
-    if (!error && lseek(fd, static_cast<off_t>(first), SEEK_SET) < 0)
-        error = LastError();
+    if (!error)
+        error = MoveTo(fd, first);
     if (!error)
         error = WriteAll(fd, bytes.substr(first));
-    if (!error && calls.Fsync(fd) != 0)
+    if (!error && Calls().Fsync(fd) != 0)
         error = LastError();
-    if (!error && calls.Ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    if (!error && Calls().Ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
         error = LastError();
-    if (!error && calls.Fsync(fd) != 0)
+    if (!error && Calls().Fsync(fd) != 0)
         error = LastError();
-    if (calls.Close(fd) != 0 && !error)
+    if (Calls().Close(fd) != 0 && !error)
         error = LastError();
     return error;
 }
@@ -187,100 +158,63 @@ bool RefusesNewFiles(std::error_code error)
 
 }  // namespace
 
-FileContents ReadWholeFile(const std::string& path)
+std::string atomicfile::ParentFolder(const std::string& path)
 {
-    FileContents contents;
-    // Not blocking: a pipe put where the catalogue should be must not hang the program.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        // A file inside a "folder" that is really a file does not exist either.
-        if (errno != ENOENT && errno != ENOTDIR)
-            contents.error = LastError();
-        return contents;
-    }
-    contents.exists = true;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        contents.error = S_ISDIR(status.st_mode)
-                             ? std::make_error_code(std::errc::is_a_directory)
-                             : std::make_error_code(std::errc::invalid_argument);
-        close(fd);
-        return contents;
-    }
-    // Room for the whole file at once: growing by doubling would hold up to twice its size.
-    if (status.st_size > 0)
-        contents.bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            contents.error = LastError();
-            contents.bytes.clear();
-            break;
-        }
-        contents.bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return contents;
+    std::size_t end = path.size();
+    while (end > 0 && !IsSeparator(path[end - 1]))
+        --end;
+    if (end == 0)
+        return ".";
+    // The separators before the name belong to neither; a root keeps its own.
+    std::size_t last = end;
+    while (last > 1 && IsSeparator(path[last - 2]))
+        --last;
+    return path.substr(0, last == 1 ? 1 : last - 1);
+}
+
+std::string atomicfile::FileName(const std::string& path)
+{
+    std::size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1]))
+        --start;
+    return path.substr(start);
 }
 
 std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 {
-    std::string target = path;
-    if (auto error = FollowLinks(target))
+    Target target;
+    if (auto error = Inspect(path, target))
         return error;
-
-    struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return LastError();
-    if (exists) {
-        if (S_ISDIR(old.st_mode))
-            return std::make_error_code(std::errc::is_a_directory);
-        if (!S_ISREG(old.st_mode))
-            return std::make_error_code(std::errc::invalid_argument);
-        // A file without any write permission is read-only to everybody, the administrator too.
-        if ((old.st_mode & 0222) == 0)
-            return std::make_error_code(std::errc::permission_denied);
-        if (access(target.c_str(), W_OK) != 0)
-            return LastError();
-    }
 
     TemporaryFile temporary;
-    if (auto error = temporary.Create(target, exists ? (old.st_mode & 07777) : 0666)) {
-        if (exists && RefusesNewFiles(error))
-            return RewriteInPlace(target, bytes);
+    if (auto error = temporary.Create(target.path, target.mode)) {
+        if (target.exists && RefusesNewFiles(error))
+            return RewriteInPlace(target.path, bytes);
         return error;
     }
-    if (exists) {
-        // Only the administrator may hand a file to another owner; anybody else's save makes the
-        // file theirs, as any editor would. Ownership first: changing it may clear set-id bits
-        // that the mode then restores.
-        [[maybe_unused]] const int owned = fchown(temporary.Descriptor(), old.st_uid, old.st_gid);
-        if (calls.Fchmod(temporary.Descriptor(), old.st_mode & 07777) != 0)
+    if (target.exists) {
+        // Ownership first: changing it may clear set-id bits that the mode then restores.
+        CarryOwner(temporary.Descriptor(), target);
+        if (Calls().Fchmod(temporary.Descriptor(), target.mode) != 0)
             return LastError();
     }
     if (auto error = WriteAll(temporary.Descriptor(), bytes))
         return error;
-    if (calls.Fsync(temporary.Descriptor()) != 0)
+    if (Calls().Fsync(temporary.Descriptor()) != 0)
         return LastError();
     if (auto error = temporary.Close())
         return error;
-    if (auto error = temporary.RenameOver(target))
+    if (target.exists)
+        CarryMarks(temporary.FileName(), target);
+    if (auto error = temporary.RenameOver(target.path))
         return error;
-    SyncFolder(ParentFolder(target));
+    SyncRename(ParentFolder(target.path));
     return {};
 }
 
-FileReplaceCalls RealFileReplaceCalls() { return RealCalls; }
-
 FileReplaceCalls SetFileReplaceCallsForTesting(const FileReplaceCalls& replacement)
 {
-    const FileReplaceCalls previous = calls;
-    calls = replacement;
+    const FileReplaceCalls previous = Calls();
+    Calls() = replacement;
     return previous;
 }

@@ -1,15 +1,14 @@
-// Windows: the same replacement as elsewhere, on the wide-character file API. Files are opened in
-// binary mode (no CR LF translation, no stop at a 0x1A byte); the last step is MoveFileExW, which
-// replaces an existing file (the C runtime's rename refuses to) and returns once the move is on
-// the medium. Errors become the errno values, and so the texts, of the other systems.
+// Windows: the system's own calls of a replacement, on the wide-character file API. Files are
+// opened in binary mode (no CR LF translation, no stop at a 0x1A byte); the last step is
+// MoveFileExW, which replaces an existing file (the C runtime's rename refuses to) and returns once
+// the move is on the medium. Errors become the errno values, and so the texts, of the other
+// systems.
 
 #include "system/AtomicFile.h"
+#include "system/AtomicFileSteps.h"
 #include "system/WidePath.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 
 #include <fcntl.h>
 #include <io.h>
@@ -23,8 +22,6 @@ int Failed()
     errno = ErrnoOf(GetLastError());
     return -1;
 }
-
-std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
@@ -49,7 +46,7 @@ int OpenFile(const char* path, int flags, mode_t)
 }
 
 // Windows keeps no permission bits on an open file; the old file's attributes are carried over
-// by name before the final move (KeepAttributes).
+// by name before the final move (CarryMarks).
 int NoPermissionBits(int, mode_t) { return 0; }
 
 ssize_t WriteFileBytes(int fd, const void* bytes, size_t count)
@@ -85,22 +82,6 @@ int MoveOver(const char* from, const char* to)
 
 constexpr FileReplaceCalls RealCalls{OpenFile,  NoPermissionBits, WriteFileBytes, FlushFile,
                                      CloseFile, MoveOver,         CutFile};
-FileReplaceCalls calls = RealCalls;
-
-// Paths are split as bytes: std::filesystem would read them in the ANSI code page, not as UTF-8.
-std::string ParentFolder(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    if (slash == std::string::npos)
-        return ".";
-    return path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string FileName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Discs and other media mounted read-only refuse a new file with "access denied"; the user is
 // better served by being told the medium is read-only.
@@ -120,143 +101,79 @@ bool OnReadOnlyVolume(const std::string& path)
 // Windows only says the path was not found.
 bool ParentIsAFile(const std::string& path)
 {
-    const DWORD parent = GetFileAttributesW(WidePath(ParentFolder(path)).c_str());
+    const DWORD parent = GetFileAttributesW(WidePath(atomicfile::ParentFolder(path)).c_str());
     return parent != INVALID_FILE_ATTRIBUTES && (parent & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::error_code WriteAll(int fd, std::string_view bytes)
+}  // namespace
+
+FileReplaceCalls RealFileReplaceCalls() { return RealCalls; }
+
+std::error_code atomicfile::Inspect(const std::string& path, Target& target)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = calls.Write(fd, bytes.data(), bytes.size());
-        if (written < 0)
-            return LastError();
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    target.path = path;
+    const DWORD old = GetFileAttributesW(WidePath(path).c_str());
+    target.exists = old != INVALID_FILE_ATTRIBUTES;
+    if (!target.exists) {
+        const DWORD error = GetLastError();
+        if (ParentIsAFile(path))
+            return std::make_error_code(std::errc::not_a_directory);
+        if (error != ERROR_FILE_NOT_FOUND)
+            return WindowsError(error);
+    } else {
+        if (old & FILE_ATTRIBUTE_DIRECTORY)
+            return std::make_error_code(std::errc::is_a_directory);
+        if (old & FILE_ATTRIBUTE_READONLY)
+            return std::make_error_code(std::errc::permission_denied);
+        target.attributes = old;
     }
+    if (OnReadOnlyVolume(path))
+        return std::make_error_code(std::errc::read_only_file_system);
     return {};
 }
 
-// A name beside the target that no other save uses at the same time.
-std::string TemporaryName(const std::string& target, int attempt)
+bool atomicfile::IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char atomicfile::Separator() { return '\\'; }
+
+unsigned long atomicfile::ProcessNumber() { return GetCurrentProcessId(); }
+
+void atomicfile::CarryOwner(int, const Target&) {}
+
+// The old file's hidden, system and archive marks go to its replacement.
+void atomicfile::CarryMarks(const std::string& temporary, const Target& target)
 {
-    static std::atomic<unsigned> counter{0};
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return ParentFolder(target) + "\\." + FileName(target) + "." +
-           std::to_string(GetCurrentProcessId()) + "-" + std::to_string((now + attempt) % 1000000) +
-           "-" + std::to_string(counter++) + ".tmp";
+    const DWORD kept =
+        target.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                             FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (kept != 0)
+        SetFileAttributesW(WidePath(temporary).c_str(), kept);
 }
 
-class TemporaryFile {
-public:
-    ~TemporaryFile()
-    {
-        if (Fd >= 0)
-            _close(Fd);
-        if (!Name.empty())
-            DeleteFileW(WidePath(Name).c_str());
-    }
+// MoveFileExW with MOVEFILE_WRITE_THROUGH returns once the move is on the medium.
+void atomicfile::SyncRename(const std::string&) {}
 
-    std::error_code Create(const std::string& target)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = TemporaryName(target, attempt);
-            Fd = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            if (Fd >= 0) {
-                Name = name;
-                return {};
-            }
-            if (errno != EEXIST)
-                return LastError();
-        }
-        return std::make_error_code(std::errc::file_exists);
-    }
-
-    int Descriptor() const { return Fd; }
-
-    std::error_code Close()
-    {
-        const int fd = Fd;
-        Fd = -1;
-        return calls.Close(fd) == 0 ? std::error_code() : LastError();
-    }
-
-    // The old file's hidden, system and archive marks go to its replacement.
-    void KeepAttributes(DWORD old)
-    {
-        const DWORD kept = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-        if (kept != 0)
-            SetFileAttributesW(WidePath(Name).c_str(), kept);
-    }
-
-    std::error_code RenameOver(const std::string& target)
-    {
-        if (calls.Rename(Name.c_str(), target.c_str()) != 0)
-            return LastError();
-        Name.clear();
-        return {};
-    }
-
-private:
-    int Fd = -1;
-    std::string Name;
-};
-
-// Where the file's bytes first differ from bytes (the shorter length when one is a prefix of the
-// other). Reads from the start, a buffer at a time.
-std::error_code FirstDifference(int fd, std::string_view bytes, std::size_t& first)
+long long atomicfile::ReadSome(int fd, char* buffer, std::size_t count)
 {
-    char buffer[65536];
-    std::size_t offset = 0;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(HandleOf(fd), buffer, sizeof buffer, &got, nullptr))
-            return WindowsError(GetLastError());
-        for (std::size_t i = 0; i < got; ++i) {
-            if (offset + i >= bytes.size() || buffer[i] != bytes[offset + i]) {
-                first = offset + i;
-                return {};
-            }
-        }
-        offset += got;
-        if (got == 0 || offset >= bytes.size()) {
-            first = std::min(offset, bytes.size());
-            return {};
-        }
-    }
+    DWORD got = 0;
+    const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+    if (!ReadFile(HandleOf(fd), buffer, chunk, &got, nullptr))
+        return Failed();
+    return got;
 }
 
-// The file rewritten where it stands: for a folder that takes no new files.
-std::error_code RewriteInPlace(const std::string& target, std::string_view bytes)
+std::error_code atomicfile::MoveTo(int fd, std::uint64_t offset)
 {
-    const int fd = calls.Open(target.c_str(), O_RDWR, 0);
-    if (fd < 0)
-        return LastError();
-    std::error_code error;
-    std::size_t first = 0;
-    error = FirstDifference(fd, bytes, first);
     LARGE_INTEGER position;
-    position.QuadPart = static_cast<LONGLONG>(first);
-    if (!error && !SetFilePointerEx(HandleOf(fd), position, nullptr, FILE_BEGIN))
-        error = WindowsError(GetLastError());
-    if (!error)
-        error = WriteAll(fd, bytes.substr(first));
-    if (!error && calls.Fsync(fd) != 0)
-        error = LastError();
-    if (!error && calls.Ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-        error = LastError();
-    if (!error && calls.Fsync(fd) != 0)
-        error = LastError();
-    if (calls.Close(fd) != 0 && !error)
-        error = LastError();
-    return error;
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(HandleOf(fd), position, nullptr, FILE_BEGIN))
+        return WindowsError(GetLastError());
+    return {};
 }
 
-bool RefusesNewFiles(std::error_code error)
-{
-    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
-}
+void atomicfile::CloseQuietly(int fd) { _close(fd); }
 
-}  // namespace
+void atomicfile::RemoveQuietly(const std::string& path) { DeleteFileW(WidePath(path).c_str()); }
 
 FileContents ReadWholeFile(const std::string& path)
 {
@@ -300,51 +217,4 @@ FileContents ReadWholeFile(const std::string& path)
     }
     CloseHandle(file);
     return contents;
-}
-
-std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes)
-{
-    const DWORD old = GetFileAttributesW(WidePath(path).c_str());
-    const bool exists = old != INVALID_FILE_ATTRIBUTES;
-    if (!exists) {
-        const DWORD error = GetLastError();
-        if (ParentIsAFile(path))
-            return std::make_error_code(std::errc::not_a_directory);
-        if (error != ERROR_FILE_NOT_FOUND)
-            return WindowsError(error);
-    } else {
-        if (old & FILE_ATTRIBUTE_DIRECTORY)
-            return std::make_error_code(std::errc::is_a_directory);
-        if (old & FILE_ATTRIBUTE_READONLY)
-            return std::make_error_code(std::errc::permission_denied);
-    }
-    if (OnReadOnlyVolume(path))
-        return std::make_error_code(std::errc::read_only_file_system);
-
-    TemporaryFile temporary;
-    if (auto error = temporary.Create(path)) {
-        if (exists && RefusesNewFiles(error))
-            return RewriteInPlace(path, bytes);
-        return error;
-    }
-    if (exists && calls.Fchmod(temporary.Descriptor(), 0666) != 0)
-        return LastError();
-    if (auto error = WriteAll(temporary.Descriptor(), bytes))
-        return error;
-    if (calls.Fsync(temporary.Descriptor()) != 0)
-        return LastError();
-    if (auto error = temporary.Close())
-        return error;
-    if (exists)
-        temporary.KeepAttributes(old);
-    return temporary.RenameOver(path);
-}
-
-FileReplaceCalls RealFileReplaceCalls() { return RealCalls; }
-
-FileReplaceCalls SetFileReplaceCallsForTesting(const FileReplaceCalls& replacement)
-{
-    const FileReplaceCalls previous = calls;
-    calls = replacement;
-    return previous;
 }
