@@ -61,12 +61,17 @@ void ShowStoredPicture(QLabel* label, const QString& resource)
 
 // The dialogs belong to the main window and are made on their first showing: nothing a user sees
 // before depends on them, and the start-up is quicker without them. Their state is first set
-// just before that showing, as it would be had they been made at start-up.
+// just before that showing, as it would be had they been made at start-up. The main window's
+// own are also known by their global names.
 template <typename Form, typename... Arguments>
-Form& MadeOnFirstShowing(Form*& form, Arguments&&... arguments)
+Form& MadeOnFirstShowing(Form*& form, QPointer<Form>& global, const TForm1* window,
+                         Arguments&&... arguments)
 {
-    if (!form)
+    if (!form) {
         form = new Form(std::forward<Arguments>(arguments)...);
+        if (Form1 == window)
+            global = form;
+    }
     return *form;
 }
 
@@ -106,13 +111,8 @@ TForm1::TForm1(QWidget* owner)
 TForm1::~TForm1()
 {
     FormDestroy();
-    if (Form1 == this) {
+    if (Form1 == this)
         Form1 = nullptr;
-        // The dialogs are the window's children and go with it.
-        Form2 = nullptr;
-        Form3 = nullptr;
-        Form4 = nullptr;
-    }
 }
 
 QPushButton* TForm1::Button(int n) const
@@ -209,8 +209,7 @@ void TForm1::ShowPreview(int index, bool noFocus)
     // A cover drawn before comes from the cache, as long as its file is the one it was drawn from.
     const CoverCache::Entry* cover = nullptr;
     if (!entry.Picture.empty()) {
-        MakeCurrent(StartDir);
-        cover = DrawnCover(ResolveDiscPath(JoinPath(ImagesPrefix, entry.Picture)));
+        cover = DrawnCover(ResolveDiscPath(StartDir, JoinPath(ImagesPrefix, entry.Picture)));
     }
 
     if (!cover || cover->drawn.isNull()) {
@@ -273,6 +272,7 @@ void TForm1::ButtonMouseMove(int index) { ShowPreview(index, false); }
 
 void TForm1::RunItem(int index)
 {
+    // Programs start in the current folder and find the disc's files relative to it.
     MakeCurrent(StartDir);
     if (index >= MovieButtonCount) {
         const Codec& codec = *Codecs[index - MovieButtonCount];
@@ -306,7 +306,7 @@ void TForm1::RunItem(int index)
 void TForm1::EditEntry(CEntry& entry)
 {
     Modified = true;
-    TForm2& editor = MadeOnFirstShowing(Form2, StartDir, this);
+    TForm2& editor = MadeOnFirstShowing(Editor, Form2, this, StartDir, this);
     editor.FillFromEntry(entry);
     editor.exec();
     Selected = -1;
@@ -343,16 +343,16 @@ void TForm1::DeleteClick()
 
 void TForm1::InitClick()
 {
-    MakeCurrent(StartDir);
     // A folder of the same name in another letter case is the same folder on a disc.
     for (const char* folder : {"Images", "Movies", "Codecs"}) {
-        const std::string existing = FindEntryIgnoringCase(std::string(), folder);
-        if (existing.empty() || StatusOf(existing).kind != FileKind::Folder)
-            MakeFolder(folder);
+        const std::string existing = FindEntryIgnoringCase(StartDir, folder);
+        if (existing.empty() || StatusOf(StartDir + "/" + existing).kind != FileKind::Folder)
+            MakeFolder(StartDir + "/" + folder);
     }
 
     // Written beside the old file and renamed over it, so a failure never leaves half a file.
-    if (const std::error_code error = ReplaceFileAtomically(AutorunFileName, AutorunText)) {
+    if (const std::error_code error =
+            ReplaceFileAtomically(StartDir + "/" + AutorunFileName, AutorunText)) {
         ShowMessageBox(this,
                        QStringLiteral("Can't write %1: %2")
                            .arg(QString::fromLatin1(AutorunFileName),
@@ -363,7 +363,8 @@ void TForm1::InitClick()
 
     // autorun.inf starts launcher.exe from the disc: a copy of the Windows program goes beside it,
     // unless one is there already (in any letter case) or this machine has none.
-    const FileCopy copy = CopyFileOnce(WindowsProgramPlaces(), ResolveDiscPath(WindowsProgramName));
+    const FileCopy copy =
+        CopyFileOnce(WindowsProgramPlaces(), ResolveDiscPath(StartDir, WindowsProgramName));
     if (copy.outcome == CopyOutcome::Failed) {
         ShowMessageBox(this,
                        QStringLiteral("Can't write %1: %2")
@@ -392,7 +393,7 @@ void TForm1::SaveClick()
 void TForm1::GenericClick()
 {
     Modified = true;
-    TForm3& settings = MadeOnFirstShowing(Form3, StartDir, this);
+    TForm3& settings = MadeOnFirstShowing(Settings, Form3, this, StartDir, this);
     settings.FillFromSettings(*this);
     settings.exec();
     RefreshMenu(false);
@@ -400,7 +401,7 @@ void TForm1::GenericClick()
 
 void TForm1::ExitClick() { close(); }
 
-void TForm1::Label2Click() { MadeOnFirstShowing(Form4, this).exec(); }
+void TForm1::Label2Click() { MadeOnFirstShowing(About, Form4, this, this).exec(); }
 
 void TForm1::Label2MouseEnter() { SetTextColour(ui->Label2, clSkyBlue); }
 

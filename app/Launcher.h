@@ -16,6 +16,9 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class TForm2;
+class TForm3;
+class TForm4;
 namespace Ui {
 class TForm1;
 }
@@ -34,7 +37,10 @@ public:
     int Selected = -1;      // index of the movie whose preview is drawn; -1: none counts as drawn
     bool EditMode = false;  // the author's tool
     bool Modified = false;  // changes not saved yet
-    std::string StartDir;   // the current folder when the window was constructed
+    // The disc's root folder: the current folder when the window was made. The program is started
+    // in it and it stays current (file dialogs put it back), so the catalogue, the covers and the
+    // programs started are found relative to it; the dialogs get it for their file dialogs.
+    std::string StartDir;
     std::array<QPushButton*, MovieButtonCount> MovieButtons{};  // Button1 .. Button10
 
     // The controls of the design, by their design names.
@@ -87,6 +93,10 @@ private:
     void ShowCover(const QImage& drawn);  // null: black
 
     std::unique_ptr<Ui::TForm1> ui;
+    // The dialogs, made on their first showing as the window's children: they go with it.
+    TForm2* Editor = nullptr;
+    TForm3* Settings = nullptr;
+    TForm4* About = nullptr;
     CoverCache Covers;           // covers drawn lately
     CoverCache::Entry Uncached;  // a cover that could not be kept, for the one showing
     bool Activated = false;

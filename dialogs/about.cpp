@@ -11,7 +11,7 @@
 #error "the build names the home page's scheme and host in LAUNCHER_HOME_PAGE_ORIGIN"
 #endif
 
-TForm4* Form4 = nullptr;
+QPointer<TForm4> Form4;
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "dialogs/ModalForm.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QKeyEvent;
@@ -29,4 +31,5 @@ private:
     std::unique_ptr<Ui::TForm4> ui;
 };
 
-extern TForm4* Form4;
+// The main window's own (Form1's), once it has made it; null again when it goes.
+extern QPointer<TForm4> Form4;

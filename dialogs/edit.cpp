@@ -3,10 +3,9 @@
 #include "catalogue/Catalogue.h"
 #include "dialogs/FieldText.h"
 #include "platform/DiscText.h"
-#include "system/CurrentDir.h"
 #include "ui_edit.h"
 
-TForm2* Form2 = nullptr;
+QPointer<TForm2> Form2;
 
 namespace {
 
@@ -91,7 +90,4 @@ void TForm2::PickFileName(QLineEdit* receiver, const QString& title, const QStri
     if (const std::optional<QString> path =
             PickOpenFile(this, title, filter, dialog, DiscFolderToStartIn(StartDir, discFolder)))
         receiver->setText(NameAfterLastSeparator(*path));
-    // The file dialog may have moved the current folder; loading, saving and the preview
-    // work relative to the disc folder.
-    MakeCurrent(StartDir);
 }

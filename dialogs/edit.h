@@ -4,6 +4,7 @@
 #include "dialogs/ModalForm.h"
 #include "platform/FileDialog.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -20,7 +21,7 @@ class TForm2;
 class TForm2 : public ModalForm {
     Q_OBJECT
 public:
-    // startDir: the folder made current again after every file dialog.
+    // startDir: the disc's root folder, where the file dialogs start.
     TForm2(std::string startDir, QWidget* owner);
     ~TForm2() override;
 
@@ -49,4 +50,5 @@ private:
     QString ShownDescription;         // the memo's text as FillFromEntry left it
 };
 
-extern TForm2* Form2;
+// The main window's own (Form1's), once it has made it; null again when it goes.
+extern QPointer<TForm2> Form2;

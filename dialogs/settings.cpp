@@ -5,13 +5,12 @@
 #include "look/DesignColours.h"
 #include "platform/DiscText.h"
 #include "platform/MessageBox.h"
-#include "system/CurrentDir.h"
 #include "ui_settings.h"
 
 #include <QApplication>
 #include <QPalette>
 
-TForm3* Form3 = nullptr;
+QPointer<TForm3> Form3;
 
 static_assert(TForm3::CodecRows == MaxCodecs, "one dialog row per codec the catalogue can hold");
 
@@ -125,7 +124,4 @@ void TForm3::BrowseCodec(unsigned row)
     if (const std::optional<QString> path = PickOpenFile(this, CodecTitle, CodecFilter, OpenDialog1,
                                                          DiscFolderToStartIn(StartDir, "codecs")))
         receiver->setText(NameAfterLastSeparator(*path));
-    // The file dialog may have moved the current folder; the disc folder is where the
-    // catalogue is saved and the codecs are started from.
-    MakeCurrent(StartDir);
 }

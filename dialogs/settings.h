@@ -4,6 +4,8 @@
 #include "dialogs/ModalForm.h"
 #include "platform/FileDialog.h"
 
+#include <QPointer>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -21,7 +23,7 @@ class TForm3 : public ModalForm {
 public:
     static constexpr unsigned CodecRows = 7;
 
-    // startDir: the folder made current again after every file dialog.
+    // startDir: the disc's root folder, where the file dialogs start.
     TForm3(std::string startDir, QWidget* owner);
     ~TForm3() override;
 
@@ -56,4 +58,5 @@ private:
     std::array<ShownCodec, CodecRows> ShownCodecs;
 };
 
-extern TForm3* Form3;
+// The main window's own (Form1's), once it has made it; null again when it goes.
+extern QPointer<TForm3> Form3;

@@ -17,6 +17,15 @@ std::string ResolveDiscPath(std::string_view discPath)
     return path;
 }
 
+std::string ResolveDiscPath(const std::string& folder, std::string_view discPath)
+{
+    const std::string path = ResolveDiscPath(discPath);
+    const bool absolute = (!path.empty() && path[0] == '\\') || path.find(':') != std::string::npos;
+    if (folder.empty() || absolute)
+        return path;
+    return folder + (folder.back() == '\\' || folder.back() == '/' ? "" : "\\") + path;
+}
+
 std::string FindEntryIgnoringCase(const std::string& folder, std::string_view name)
 {
     const std::string path = folder.empty() ? std::string(name) : folder + "\\" + std::string(name);

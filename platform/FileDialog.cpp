@@ -1,6 +1,7 @@
 #include "platform/FileDialog.h"
 
 #include "platform/DiscPath.h"
+#include "system/CurrentDir.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -48,8 +49,10 @@ QString DiscFolderToStartIn(const std::string& discRoot, std::string_view name)
 
 void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }
 
-std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const QString& filter,
-                                    OpenFileDialogState& state, const QString& startFolder)
+namespace {
+
+std::optional<QString> AskForFile(QWidget* owner, const QString& title, const QString& filter,
+                                  OpenFileDialogState& state, const QString& startFolder)
 {
     if (Responder()) {
         std::optional<QString> chosen =
@@ -78,4 +81,16 @@ std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const 
     state.lastFilter = dialog.selectedNameFilter();
     state.lastFile = dialog.selectedFiles().first();
     return state.lastFile;
+}
+
+}  // namespace
+
+std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const QString& filter,
+                                    OpenFileDialogState& state, const QString& startFolder)
+{
+    // Some systems' dialogs make the folder they show current.
+    const std::string before = CurrentFolder();
+    const std::optional<QString> chosen = AskForFile(owner, title, filter, state, startFolder);
+    MakeCurrent(before);
+    return chosen;
 }

@@ -62,6 +62,14 @@ TEST_F(DiscPathResolution, FollowsTheDiscsRules)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ResolveDiscPath(c.discPath), c.resolved) << c.discPath;
+
+    // The same below the disc's root named explicitly, from wherever the process stands.
+    const std::string root = disc.Path();
+    TestFolder elsewhere;
+    MakeCurrent(elsewhere.Path());
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveDiscPath(root, c.discPath), root + "/" + c.resolved) << c.discPath;
+    EXPECT_EQ(ResolveDiscPath(root, "/images"), "/images") << "an absolute path stays";
 }
 
 TEST(FileDialogFilter, PairsOfShownTextAndPatternsBecomeQtNameFilters)
