@@ -1,5 +1,5 @@
-#include "dialogs/about.h"
-#include "dialogs/settings.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/SettingsDialog.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
 

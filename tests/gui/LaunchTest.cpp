@@ -1,4 +1,4 @@
-#include "dialogs/edit.h"
+#include "dialogs/EditDialog.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
 

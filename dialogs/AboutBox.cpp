@@ -1,9 +1,9 @@
-#include "dialogs/about.h"
+#include "dialogs/AboutBox.h"
 
 #include "look/DesignColours.h"
 #include "look/LinkLabel.h"
 #include "platform/ShellOpen.h"
-#include "ui_about.h"
+#include "ui_AboutBox.h"
 
 #include <QKeyEvent>
 

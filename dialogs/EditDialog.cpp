@@ -1,9 +1,9 @@
-#include "dialogs/edit.h"
+#include "dialogs/EditDialog.h"
 
 #include "catalogue/Catalogue.h"
 #include "dialogs/FieldText.h"
 #include "platform/DiscText.h"
-#include "ui_edit.h"
+#include "ui_EditDialog.h"
 
 QPointer<TForm2> Form2;
 

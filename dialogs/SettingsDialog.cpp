@@ -1,11 +1,11 @@
-#include "dialogs/settings.h"
+#include "dialogs/SettingsDialog.h"
 
 #include "catalogue/Catalogue.h"
 #include "dialogs/FieldText.h"
 #include "look/DesignColours.h"
 #include "platform/DiscText.h"
 #include "platform/MessageBox.h"
-#include "ui_settings.h"
+#include "ui_SettingsDialog.h"
 
 #include <QApplication>
 #include <QPalette>
