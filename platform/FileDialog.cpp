@@ -2,6 +2,7 @@
 
 #include "platform/DiscPath.h"
 #include "system/CurrentDir.h"
+#include "system/TestHook.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -10,12 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-FileDialogResponder& Responder()
-{
-    static FileDialogResponder responder;
-    return responder;
-}
 
 }  // namespace
 
@@ -47,16 +42,20 @@ QString DiscFolderToStartIn(const std::string& discRoot, std::string_view name)
     return QFile::decodeName(QByteArray::fromStdString(discRoot));
 }
 
-void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }
+void SetFileDialogResponder(FileDialogResponder responder)
+{
+    InstallResponder<FileDialogResponder, FileDialogCall>(std::move(responder));
+}
 
 namespace {
 
 std::optional<QString> AskForFile(QWidget* owner, const QString& title, const QString& filter,
                                   OpenFileDialogState& state, const QString& startFolder)
 {
-    if (Responder()) {
+    if (const FileDialogResponder& responder =
+            InstalledResponder<FileDialogResponder, FileDialogCall>()) {
         std::optional<QString> chosen =
-            Responder()({owner, title, filter, startFolder, state.lastFile});
+            responder({owner, title, filter, startFolder, state.lastFile});
         if (chosen)
             state.lastFile = *chosen;
         return chosen;

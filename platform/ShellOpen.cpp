@@ -3,6 +3,7 @@
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
 #include "system/CurrentDir.h"
+#include "system/TestHook.h"
 
 #include <QByteArray>
 #include <QDesktopServices>
@@ -26,12 +27,6 @@ namespace {
 constexpr int Started = 42;
 constexpr int FileNotFound = 2;
 constexpr int NoAssociation = 31;
-
-ShellOpenRecorder& Recorder()
-{
-    static ShellOpenRecorder recorder;
-    return recorder;
-}
 
 bool IsWebAddress(const QString& file)
 {
@@ -143,7 +138,10 @@ QUrl FileAddress(const std::string& path)
 
 }  // namespace
 
-void SetShellOpenRecorder(ShellOpenRecorder recorder) { Recorder() = std::move(recorder); }
+void SetShellOpenResponder(ShellOpenResponder responder)
+{
+    InstallResponder<ShellOpenResponder, ShellOpenCall>(std::move(responder));
+}
 
 ShellOpenRoute RouteShellOpen(const std::string& file)
 {
@@ -169,8 +167,9 @@ ShellOpenRoute RouteShellOpen(const std::string& file)
 
 int ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
 {
-    if (Recorder())
-        return Recorder()({file, arguments, QDir::currentPath()});
+    if (const ShellOpenResponder& responder =
+            InstalledResponder<ShellOpenResponder, ShellOpenCall>())
+        return responder({file, arguments, QDir::currentPath()});
 
     const ShellOpenRoute route = RouteShellOpen(file);
     switch (route.way) {

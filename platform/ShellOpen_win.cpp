@@ -6,6 +6,7 @@
 
 #include "platform/ShellOpen.h"
 #include "system/CommandLine.h"
+#include "system/TestHook.h"
 #include "system/WidePath.h"
 
 #include <QDir>
@@ -16,24 +17,22 @@
 
 namespace {
 
-ShellOpenRecorder& Recorder()
-{
-    static ShellOpenRecorder recorder;
-    return recorder;
-}
-
 // The shell's own value for "not started" when it gives none.
 constexpr int NotStarted = 2;
 constexpr int Started = 42;
 
 }  // namespace
 
-void SetShellOpenRecorder(ShellOpenRecorder recorder) { Recorder() = std::move(recorder); }
+void SetShellOpenResponder(ShellOpenResponder responder)
+{
+    InstallResponder<ShellOpenResponder, ShellOpenCall>(std::move(responder));
+}
 
 int ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
 {
-    if (Recorder())
-        return Recorder()({file, arguments, QDir::currentPath()});
+    if (const ShellOpenResponder& responder =
+            InstalledResponder<ShellOpenResponder, ShellOpenCall>())
+        return responder({file, arguments, QDir::currentPath()});
 
     const std::wstring wideFile = WidePath(file);
     const std::wstring parameters = WidePath(CommandLineOf(arguments));

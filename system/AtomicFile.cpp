@@ -4,6 +4,7 @@
 #include "system/AtomicFile.h"
 
 #include "system/AtomicFileSteps.h"
+#include "system/TestHook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,10 +17,11 @@ using namespace atomicfile;
 
 namespace {
 
-FileReplaceCalls& Calls()
+// The calls a test installed, or the real ones.
+FileReplaceCalls Calls()
 {
-    static FileReplaceCalls calls = RealFileReplaceCalls();
-    return calls;
+    const FileReplaceCalls& installed = InstalledResponder<FileReplaceCalls>();
+    return installed.Open ? installed : RealFileReplaceCalls();
 }
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
@@ -212,9 +214,7 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
     return {};
 }
 
-FileReplaceCalls SetFileReplaceCallsForTesting(const FileReplaceCalls& replacement)
+FileReplaceCalls SetFileReplaceResponder(const FileReplaceCalls& calls)
 {
-    const FileReplaceCalls previous = Calls();
-    Calls() = replacement;
-    return previous;
+    return InstallResponder<FileReplaceCalls>(calls);
 }

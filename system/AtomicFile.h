@@ -35,7 +35,7 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
 // The system calls a replacement makes, one pointer each: the real ones unless a test installs
 // others. Through them a test fails any single step (a full disc, a medium pulled out, a rename
 // refused) or stops the process between two steps, and then checks what is left on the disc.
-// Not for use by the program.
+// Not for use by the program. Empty calls ({}) are the real ones.
 struct FileReplaceCalls {
     int (*Open)(const char* path, int flags, mode_t mode);
     int (*Fchmod)(int fd, mode_t mode);
@@ -47,5 +47,5 @@ struct FileReplaceCalls {
 };
 
 FileReplaceCalls RealFileReplaceCalls();
-// Makes every later ReplaceFileAtomically use calls; returns the calls used until now.
-FileReplaceCalls SetFileReplaceCallsForTesting(const FileReplaceCalls& calls);
+// Makes every later ReplaceFileAtomically use calls; returns the calls installed until now.
+FileReplaceCalls SetFileReplaceResponder(const FileReplaceCalls& calls);

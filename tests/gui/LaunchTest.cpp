@@ -213,7 +213,7 @@ TEST_F(Launch, ProgramsStartInADiscFolderWhoseNameIsNotUtf8)
                  "Codec0=Setup\r\nCodecExe0=setup.sh\r\n[Section1]\r\nTitle=Two\r\n"
                  "Video=Film two.avi\r\n");
     ASSERT_EQ(chdir(folder.c_str()), 0);
-    SetShellOpenRecorder({});
+    SetShellOpenResponder({});
     TForm1& form = Start("");
     ASSERT_EQ(form.StartDir, folder);
 

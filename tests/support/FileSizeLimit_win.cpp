@@ -47,7 +47,7 @@ FileSizeLimit::FileSizeLimit(std::uint64_t bytes) : PreviousState(std::make_uniq
     FileReplaceCalls limited = real;
     limited.Write = LimitedWrite;
     limited.Close = ForgettingClose;
-    PreviousState->calls = SetFileReplaceCallsForTesting(limited);
+    PreviousState->calls = SetFileReplaceResponder(limited);
 }
 
-FileSizeLimit::~FileSizeLimit() { SetFileReplaceCallsForTesting(PreviousState->calls); }
+FileSizeLimit::~FileSizeLimit() { SetFileReplaceResponder(PreviousState->calls); }

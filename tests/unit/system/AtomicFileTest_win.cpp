@@ -181,9 +181,9 @@ TEST(WindowsReplaceFileAtomically, AFailingStepIsReportedAndLeavesTheOldFileAlon
         WriteBytes(path, "old");
         failingStep = c.step;
         failingError = c.error;
-        const FileReplaceCalls previous = SetFileReplaceCallsForTesting(FailingCalls());
+        const FileReplaceCalls previous = SetFileReplaceResponder(FailingCalls());
         const std::error_code error = ReplaceFileAtomically(path, Binary);
-        SetFileReplaceCallsForTesting(previous);
+        SetFileReplaceResponder(previous);
         EXPECT_EQ(error.message(), c.reason) << c.what;
         EXPECT_EQ(ReadBytes(path), "old") << c.what;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"}) << c.what;
