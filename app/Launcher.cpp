@@ -11,21 +11,17 @@
 #include "platform/CoverCache.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
-#include "platform/JpegPicture.h"
+#include "platform/DrawnCover.h"
+#include "platform/InitDiscFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
-#include "platform/WindowsProgram.h"
-#include "system/AtomicFile.h"
 #include "system/CurrentDir.h"
 #include "system/DiscEncoding.h"
-#include "system/FileCopy.h"
-#include "system/FileStatus.h"
 #include "ui_Launcher.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -40,10 +36,6 @@ constexpr const char* ImagesPrefix = "images\\";
 constexpr const char* CantLoadPrefix = "Can't load file -> images\\";
 constexpr const char* MoviesPrefix = "movies\\";
 constexpr const char* CodecsPrefix = "codecs\\";
-
-// The file that makes a disc start the launcher when it is inserted.
-constexpr const char* AutorunFileName = "autorun.inf";
-constexpr const char* AutorunText = "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n";
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
@@ -206,47 +198,16 @@ void TForm1::ShowPreview(int index, bool noFocus)
     ui->Memo1->setPlainText(
         DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-    // A cover drawn before comes from the cache, as long as its file is the one it was drawn from.
-    const CoverCache::Entry* cover = nullptr;
-    if (!entry.Picture.empty()) {
-        cover = DrawnCover(ResolveDiscPath(StartDir, JoinPath(ImagesPrefix, entry.Picture)));
-    }
-
-    if (!cover || cover->drawn.isNull()) {
-        ShowStatus(DiscText(JoinPath(CantLoadPrefix, entry.Picture)));
-        ShowCover(QImage());
-    } else {
-        ShowStatus(QString());
-        ShowCover(cover->drawn);
-    }
+    QImage cover;
+    if (!entry.Picture.empty())
+        cover = DrawnCover(Covers, ResolveDiscPath(StartDir, JoinPath(ImagesPrefix, entry.Picture)),
+                           ui->Image1->size());
+    ShowStatus(cover.isNull() ? DiscText(JoinPath(CantLoadPrefix, entry.Picture)) : QString());
+    ShowCover(cover);
 
     if (!noFocus)
         MovieButtons[index]->setFocus(Qt::MouseFocusReason);
     Selected = index;
-}
-
-// The cover of the file at path drawn into the cover area, from the cache or read now; its
-// picture is null when the file does not load. nullptr when there is no file at all.
-const CoverCache::Entry* TForm1::DrawnCover(const std::string& path)
-{
-    const QSize area = ui->Image1->size();
-    const CoverCache::Key key = CoverCache::KeyOf(path, area);
-    if (const CoverCache::Entry* cached = Covers.Find(key))
-        return cached;
-    JpegPicture picture;
-    QImage drawn;
-    if (picture.LoadFile(path, area)) {
-        // The picture stretched into the whole area.
-        drawn = QImage(area, QImage::Format_RGB32);
-        QPainter painter(&drawn);
-        picture.DrawStretched(painter, QRect(QPoint(0, 0), area));
-    }
-    Covers.Store(key, drawn);
-    if (const CoverCache::Entry* stored = Covers.Find(key))
-        return stored;
-    // No file to key it by (it went away meanwhile): shown this once.
-    Uncached = {key, drawn};
-    return &Uncached;
 }
 
 // Fills the whole cover area with the drawn cover, or with black when there is none.
@@ -343,33 +304,12 @@ void TForm1::DeleteClick()
 
 void TForm1::InitClick()
 {
-    // A folder of the same name in another letter case is the same folder on a disc.
-    for (const char* folder : {"Images", "Movies", "Codecs"}) {
-        const std::string existing = FindEntryIgnoringCase(StartDir, folder);
-        if (existing.empty() || StatusOf(StartDir + "/" + existing).kind != FileKind::Folder)
-            MakeFolder(StartDir + "/" + folder);
-    }
-
-    // Written beside the old file and renamed over it, so a failure never leaves half a file.
-    if (const std::error_code error =
-            ReplaceFileAtomically(StartDir + "/" + AutorunFileName, AutorunText)) {
+    const DiscFolderInit init = InitDiscFolder(StartDir);
+    if (init.error) {
         ShowMessageBox(this,
                        QStringLiteral("Can't write %1: %2")
-                           .arg(QString::fromLatin1(AutorunFileName),
-                                QString::fromLocal8Bit(error.message().c_str())),
-                       QStringLiteral("Error"));
-        return;
-    }
-
-    // autorun.inf starts launcher.exe from the disc: a copy of the Windows program goes beside it,
-    // unless one is there already (in any letter case) or this machine has none.
-    const FileCopy copy =
-        CopyFileOnce(WindowsProgramPlaces(), ResolveDiscPath(StartDir, WindowsProgramName));
-    if (copy.outcome == CopyOutcome::Failed) {
-        ShowMessageBox(this,
-                       QStringLiteral("Can't write %1: %2")
-                           .arg(QString::fromLatin1(WindowsProgramName),
-                                QString::fromLocal8Bit(copy.error.message().c_str())),
+                           .arg(QString::fromLatin1(init.failedFile),
+                                QString::fromLocal8Bit(init.error.message().c_str())),
                        QStringLiteral("Error"));
         return;
     }

@@ -89,7 +89,6 @@ private:
     void ActivateOnce();
     void EditEntry(CEntry& entry);
     void ShowStatus(const QString& text);
-    const CoverCache::Entry* DrawnCover(const std::string& path);
     void ShowCover(const QImage& drawn);  // null: black
 
     std::unique_ptr<Ui::TForm1> ui;
@@ -97,8 +96,7 @@ private:
     TForm2* Editor = nullptr;
     TForm3* Settings = nullptr;
     TForm4* About = nullptr;
-    CoverCache Covers;           // covers drawn lately
-    CoverCache::Entry Uncached;  // a cover that could not be kept, for the one showing
+    CoverCache Covers;  // covers drawn lately
     bool Activated = false;
     bool ShownBefore = false;
 };
