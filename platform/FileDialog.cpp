@@ -1,14 +1,13 @@
 #include "platform/FileDialog.h"
 
 #include "platform/DiscPath.h"
+#include "platform/RegularFile.h"
 #include "system/CurrentDir.h"
+#include "system/FileStatus.h"
 #include "system/TestHook.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -35,11 +34,10 @@ QString DiscFolderToStartIn(const std::string& discRoot, std::string_view name)
     const std::string found = FindEntryIgnoringCase(discRoot, name);
     if (!found.empty()) {
         const std::string folder = discRoot + "/" + found;
-        struct stat status {};
-        if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-            return QFile::decodeName(QByteArray::fromStdString(folder));
+        if (StatusOf(folder).kind == FileKind::Folder)
+            return PathText(folder);
     }
-    return QFile::decodeName(QByteArray::fromStdString(discRoot));
+    return PathText(discRoot);
 }
 
 void SetFileDialogResponder(FileDialogResponder responder)

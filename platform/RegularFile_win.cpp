@@ -34,3 +34,5 @@ FILE* OpenRegularFile(const std::string& path)
 
 // The program's paths are UTF-8 on Windows (system/WidePath.h), not the ANSI code page.
 std::string NativePath(const QString& path) { return path.toUtf8().toStdString(); }
+
+QString PathText(const std::string& path) { return QString::fromStdString(path); }

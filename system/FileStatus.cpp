@@ -44,6 +44,24 @@ FileStatus EntryStatusOf(const std::string& path)
     return StatusFrom(result, status);
 }
 
+FileIdentity IdentityOf(const std::string& path)
+{
+    FileIdentity identity;
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return identity;
+    const auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    identity.valid = true;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.number = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modified = nanoseconds(status.st_mtim);
+    identity.changed = nanoseconds(status.st_ctim);
+    return identity;
+}
+
 FolderListing ListFolder(const std::string& folder)
 {
     FolderListing listing;

@@ -29,6 +29,23 @@ FileStatus StatusOf(const std::string& path);
 // The entry path itself: a symbolic link is a Link, whatever it leads to.
 FileStatus EntryStatusOf(const std::string& path);
 
+// What tells one version of a regular file from another that took its place, for a cache of what
+// was read from it: the file system, the file's number in it, its size, and its modification and
+// status-change times to the finest the system keeps (on Windows the creation time stands for
+// the latter). Links are followed.
+struct FileIdentity {
+    bool valid = false;  // false: no regular file there
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& path);
+
 struct FolderListing {
     std::vector<std::string> names;  // in no particular order, without "." and ".."
     std::error_code error;           // why the folder cannot be read

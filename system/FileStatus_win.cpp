@@ -145,6 +145,34 @@ FileStatus EntryStatusOf(const std::string& path)
     return FromAttributes(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow);
 }
 
+FileIdentity IdentityOf(const std::string& path)
+{
+    FileIdentity identity;
+    // No access is asked for: a cover open in another program is known all the same.
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return identity;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return identity;
+    const auto joined = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    identity.valid = true;
+    identity.device = information.dwVolumeSerialNumber;
+    identity.number = joined(information.nFileIndexHigh, information.nFileIndexLow);
+    identity.size = joined(information.nFileSizeHigh, information.nFileSizeLow);
+    identity.modified = static_cast<std::int64_t>(joined(
+        information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime));
+    identity.changed = static_cast<std::int64_t>(joined(information.ftCreationTime.dwHighDateTime,
+                                                        information.ftCreationTime.dwLowDateTime));
+    return identity;
+}
+
 FolderListing ListFolder(const std::string& folder)
 {
     FolderListing listing;

@@ -6,6 +6,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -67,6 +68,38 @@ TEST(FileStatus, TellsWhatAPathNames)
             EXPECT_EQ(static_cast<bool>(status.error), c.kind == FileKind::Missing) << c.name;
         }
     }
+}
+
+// A cache keyed by a file's identity sees a file rewritten or replaced, and nothing else, also
+// under a name that is not ASCII (the Windows half reads the bytes as UTF-8).
+TEST(FileStatus, IdentityTellsAFileFromTheOneThatTookItsPlace)
+{
+    TestFolder folder;
+    std::ofstream(Under(folder, OddName), std::ios::binary) << "film";
+    fs::create_directory(folder.File("Movies"));
+    const std::string path = folder.File(OddName);
+
+    const FileIdentity first = IdentityOf(path);
+    ASSERT_TRUE(first.valid);
+    EXPECT_EQ(first.size, 4u);
+    EXPECT_EQ(IdentityOf(path), first) << "asked again";
+
+    // Rewritten in place with as many bytes: only the time tells. A time later than the first
+    // write's, whatever the file system's resolution.
+    fs::last_write_time(Under(folder, OddName),
+                        fs::last_write_time(Under(folder, OddName)) + std::chrono::seconds(2));
+    const FileIdentity touched = IdentityOf(path);
+    ASSERT_TRUE(touched.valid);
+    EXPECT_NE(touched, first);
+
+    fs::remove(Under(folder, OddName));
+    std::ofstream(Under(folder, OddName), std::ios::binary) << "another film";
+    const FileIdentity replaced = IdentityOf(path);
+    ASSERT_TRUE(replaced.valid);
+    EXPECT_NE(replaced, touched);
+
+    for (const char* name : {"Movies", "none.avi"})
+        EXPECT_FALSE(IdentityOf(folder.File(name)).valid) << name;
 }
 
 TEST(FileStatus, CallsANameNoFolderCanHoldTooLong)
