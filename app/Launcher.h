@@ -37,9 +37,11 @@ public:
     int Selected = -1;      // index of the movie whose preview is drawn; -1: none counts as drawn
     bool EditMode = false;  // the author's tool
     bool Modified = false;  // changes not saved yet
-    // The disc's root folder: the current folder when the window was made. The program is started
-    // in it and it stays current (file dialogs put it back), so the catalogue, the covers and the
-    // programs started are found relative to it; the dialogs get it for their file dialogs.
+    // The disc's root folder: the current folder when the window was made. Covers and what Init
+    // writes are found below it explicitly, and the dialogs get it for their file dialogs. The
+    // catalogue is read and saved as "./pelmo.ini" and programs start in the current folder, which
+    // stays the root: a program start makes it current first, and the file dialogs put back the
+    // folder they found.
     std::string StartDir;
     std::array<QPushButton*, MovieButtonCount> MovieButtons{};  // Button1 .. Button10
 
