@@ -1,6 +1,7 @@
 // Reading a whole file and replacing it atomically: what lands, what is kept, what is reported.
 
 #include "system/AtomicFile.h"
+#include "system/AtomicFileSteps.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
@@ -178,6 +179,28 @@ TEST(ReplaceFileAtomically, ReadOnlyFolderSavesInPlaceOrIsReported)
     EXPECT_EQ(error, std::errc::permission_denied);
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"});
+}
+
+// The temporary file goes beside the target: the target's folder, split from the path as bytes.
+TEST(ReplaceFileAtomically, SplitsTheTargetsFolderFromItsName)
+{
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"pelmo.ini", ".", "pelmo.ini"},
+        {"disc/pelmo.ini", "disc", "pelmo.ini"},
+        {"/pelmo.ini", "/", "pelmo.ini"},
+        {"disc//pelmo.ini", "disc", "pelmo.ini"},
+        {"/media/disc/pelmo.ini", "/media/disc", "pelmo.ini"},
+        {"disc\\pelmo.ini", ".", "disc\\pelmo.ini"},  // a backslash is part of a name here
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(atomicfile::ParentFolder(c.path), c.folder) << c.path;
+        EXPECT_EQ(atomicfile::FileName(c.path), c.name) << c.path;
+    }
 }
 
 }  // namespace

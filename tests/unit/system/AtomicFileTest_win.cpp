@@ -2,6 +2,7 @@
 // non-ASCII folders, and every step of a replacement failing, with the reasons other systems give.
 
 #include "system/AtomicFile.h"
+#include "system/AtomicFileSteps.h"
 #include "tests/support/TestFolder.h"
 
 #include <cerrno>
@@ -187,6 +188,26 @@ TEST(WindowsReplaceFileAtomically, AFailingStepIsReportedAndLeavesTheOldFileAlon
         EXPECT_EQ(error.message(), c.reason) << c.what;
         EXPECT_EQ(ReadBytes(path), "old") << c.what;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"pelmo.ini"}) << c.what;
+    }
+}
+
+// The temporary file goes beside the target: the target's folder, split from the path as bytes
+// at either kind of separator.
+TEST(WindowsReplaceFileAtomically, SplitsTheTargetsFolderFromItsName)
+{
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"pelmo.ini", ".", "pelmo.ini"},         {"disc\\pelmo.ini", "disc", "pelmo.ini"},
+        {"disc/pelmo.ini", "disc", "pelmo.ini"}, {"C:\\disc\\pelmo.ini", "C:\\disc", "pelmo.ini"},
+        {"\\pelmo.ini", "\\", "pelmo.ini"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(atomicfile::ParentFolder(c.path), c.folder) << c.path;
+        EXPECT_EQ(atomicfile::FileName(c.path), c.name) << c.path;
     }
 }
 
