@@ -59,7 +59,7 @@ bench: build
 
 bench-windows: windows
 	@cmake --build --preset windows -j $(JOBS) --target bench_startup_launcher bench_startup_plain bench_startup_bare
-	bash bench/startup-windows.sh
+	bash bench/startup_windows.sh
 
 fuzz: deps
 	@cmake --preset asan >/dev/null

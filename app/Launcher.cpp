@@ -1,30 +1,27 @@
 #include "app/Launcher.h"
 
 #include "app/StoredPicture.h"
-#include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/DiscEncoding.h"
-#include "catalogue/FileCopy.h"
 #include "catalogue/LaunchText.h"
-#include "dialogs/about.h"
-#include "dialogs/edit.h"
-#include "dialogs/settings.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/EditDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "look/DesignColours.h"
 #include "look/LinkLabel.h"
 #include "platform/CoverCache.h"
-#include "platform/CurrentDir.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
-#include "platform/JpegPicture.h"
+#include "platform/DrawnCover.h"
+#include "platform/InitDiscFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
-#include "platform/WindowsProgram.h"
+#include "system/CurrentDir.h"
+#include "system/DiscEncoding.h"
 #include "ui_Launcher.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -39,10 +36,6 @@ constexpr const char* ImagesPrefix = "images\\";
 constexpr const char* CantLoadPrefix = "Can't load file -> images\\";
 constexpr const char* MoviesPrefix = "movies\\";
 constexpr const char* CodecsPrefix = "codecs\\";
-
-// The file that makes a disc start the launcher when it is inserted.
-constexpr const char* AutorunFileName = "autorun.inf";
-constexpr const char* AutorunText = "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n";
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
@@ -67,12 +60,17 @@ QString CaptionAsTyped(const std::string& text)
 
 // The dialogs belong to the main window and are made on their first showing: nothing a user sees
 // before depends on them, and the start-up is quicker without them. Their state is first set
-// just before that showing, as it would be had they been made at start-up.
+// just before that showing, as it would be had they been made at start-up. The main window's
+// own are also known by their global names.
 template <typename Form, typename... Arguments>
-Form& MadeOnFirstShowing(Form*& form, Arguments&&... arguments)
+Form& MadeOnFirstShowing(Form*& form, QPointer<Form>& global, const TForm1* window,
+                         Arguments&&... arguments)
 {
-    if (!form)
+    if (!form) {
         form = new Form(std::forward<Arguments>(arguments)...);
+        if (Form1 == window)
+            global = form;
+    }
     return *form;
 }
 
@@ -112,13 +110,8 @@ TForm1::TForm1(QWidget* owner)
 TForm1::~TForm1()
 {
     FormDestroy();
-    if (Form1 == this) {
+    if (Form1 == this)
         Form1 = nullptr;
-        // The dialogs are the window's children and go with it.
-        Form2 = nullptr;
-        Form3 = nullptr;
-        Form4 = nullptr;
-    }
 }
 
 QPushButton* TForm1::Button(int n) const
@@ -216,48 +209,16 @@ void TForm1::ShowPreview(int index, bool noFocus)
     ui->Memo1->setPlainText(
         DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-    // A cover drawn before comes from the cache, as long as its file is the one it was drawn from.
-    const CoverCache::Entry* cover = nullptr;
-    if (!entry.Picture.empty()) {
-        MakeCurrent(StartDir);
-        cover = DrawnCover(ResolveDiscPath(JoinPath(ImagesPrefix, entry.Picture)));
-    }
-
-    if (!cover || cover->drawn.isNull()) {
-        ShowStatus(DiscText(JoinPath(CantLoadPrefix, entry.Picture)));
-        ShowCover(QImage());
-    } else {
-        ShowStatus(QString());
-        ShowCover(cover->drawn);
-    }
+    QImage cover;
+    if (!entry.Picture.empty())
+        cover = DrawnCover(Covers, ResolveDiscPath(StartDir, JoinPath(ImagesPrefix, entry.Picture)),
+                           ui->Image1->size());
+    ShowStatus(cover.isNull() ? DiscText(JoinPath(CantLoadPrefix, entry.Picture)) : QString());
+    ShowCover(cover);
 
     if (!noFocus)
         MovieButtons[index]->setFocus(Qt::MouseFocusReason);
     Selected = index;
-}
-
-// The cover of the file at path drawn into the cover area, from the cache or read now; its
-// picture is null when the file does not load. nullptr when there is no file at all.
-const CoverCache::Entry* TForm1::DrawnCover(const std::string& path)
-{
-    const QSize area = ui->Image1->size();
-    const CoverCache::Key key = CoverCache::KeyOf(path, area);
-    if (const CoverCache::Entry* cached = Covers.Find(key))
-        return cached;
-    JpegPicture picture;
-    QImage drawn;
-    if (picture.LoadFile(path, area)) {
-        // The picture stretched into the whole area.
-        drawn = QImage(area, QImage::Format_RGB32);
-        QPainter painter(&drawn);
-        picture.DrawStretched(painter, QRect(QPoint(0, 0), area));
-    }
-    Covers.Store(key, drawn);
-    if (const CoverCache::Entry* stored = Covers.Find(key))
-        return stored;
-    // No file to key it by (it went away meanwhile): shown this once.
-    Uncached = {key, drawn};
-    return &Uncached;
 }
 
 // Fills the whole cover area with the drawn cover, or with black when there is none.
@@ -283,6 +244,7 @@ void TForm1::ButtonMouseMove(int index) { ShowPreview(index, false); }
 
 void TForm1::RunItem(int index)
 {
+    // Programs start in the current folder and find the disc's files relative to it.
     MakeCurrent(StartDir);
     if (index >= MovieButtonCount) {
         const Codec& codec = *Codecs[index - MovieButtonCount];
@@ -325,7 +287,7 @@ void TForm1::ShowNotStarted(const QString& tried, const ShellOpenResult& result)
 
 void TForm1::EditEntry(CEntry& entry)
 {
-    TForm2& editor = MadeOnFirstShowing(Form2, StartDir, this);
+    TForm2& editor = MadeOnFirstShowing(Editor, Form2, this, StartDir, this);
     editor.FillFromEntry(entry);
     editor.exec();
     NoteChanges();
@@ -363,29 +325,12 @@ void TForm1::DeleteClick()
 
 void TForm1::InitClick()
 {
-    MakeCurrent(StartDir);
-    MakeFolder("Images");
-    MakeFolder("Movies");
-    MakeFolder("Codecs");
-
-    // Written beside the old file and renamed over it, so a failure never leaves half a file.
-    if (const std::error_code error = ReplaceFileAtomically(AutorunFileName, AutorunText)) {
+    const DiscFolderInit init = InitDiscFolder(StartDir);
+    if (init.error) {
         ShowMessageBox(this,
                        QStringLiteral("Can't write %1: %2")
-                           .arg(QString::fromLatin1(AutorunFileName),
-                                QString::fromLocal8Bit(error.message().c_str())),
-                       QStringLiteral("Error"));
-        return;
-    }
-
-    // autorun.inf starts launcher.exe from the disc: a copy of the Windows program goes beside it,
-    // unless one is there already (in any letter case) or this machine has none.
-    const FileCopy copy = CopyFileOnce(WindowsProgramPlaces(), ResolveDiscPath(WindowsProgramName));
-    if (copy.outcome == CopyOutcome::Failed) {
-        ShowMessageBox(this,
-                       QStringLiteral("Can't write %1: %2")
-                           .arg(QString::fromLatin1(WindowsProgramName),
-                                QString::fromLocal8Bit(copy.error.message().c_str())),
+                           .arg(QString::fromLatin1(init.failedFile),
+                                QString::fromLocal8Bit(init.error.message().c_str())),
                        QStringLiteral("Error"));
         return;
     }
@@ -409,7 +354,7 @@ void TForm1::SaveClick()
 
 void TForm1::GenericClick()
 {
-    TForm3& settings = MadeOnFirstShowing(Form3, StartDir, this);
+    TForm3& settings = MadeOnFirstShowing(Settings, Form3, this, StartDir, this);
     settings.FillFromSettings(*this);
     settings.exec();
     NoteChanges();
@@ -418,7 +363,7 @@ void TForm1::GenericClick()
 
 void TForm1::ExitClick() { close(); }
 
-void TForm1::Label2Click() { MadeOnFirstShowing(Form4, this).exec(); }
+void TForm1::Label2Click() { MadeOnFirstShowing(About, Form4, this, this).exec(); }
 
 void TForm1::Label2MouseEnter() { SetTextColour(ui->Label2, clSkyBlue); }
 

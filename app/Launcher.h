@@ -16,6 +16,9 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class TForm2;
+class TForm3;
+class TForm4;
 struct ShellOpenResult;
 namespace Ui {
 class TForm1;
@@ -35,7 +38,12 @@ public:
     int Selected = -1;      // index of the movie whose preview is drawn; -1: none counts as drawn
     bool EditMode = false;  // the author's tool
     bool Modified = false;  // the catalogue differs from the one loaded or last saved
-    std::string StartDir;   // the current folder when the window was constructed
+    // The disc's root folder: the current folder when the window was made. Covers and what Init
+    // writes are found below it explicitly, and the dialogs get it for their file dialogs. The
+    // catalogue is read and saved as "./pelmo.ini" and programs start in the current folder, which
+    // stays the root: a program start makes it current first, and the file dialogs put back the
+    // folder they found.
+    std::string StartDir;
     std::array<QPushButton*, MovieButtonCount> MovieButtons{};  // Button1 .. Button10
 
     // The controls of the design, by their design names.
@@ -86,13 +94,15 @@ private:
     void NoteChanges();
     void ShowNotStarted(const QString& tried, const ShellOpenResult& result);
     void ShowStatus(const QString& text);
-    const CoverCache::Entry* DrawnCover(const std::string& path);
     void ShowCover(const QImage& drawn);  // null: black
 
     std::unique_ptr<Ui::TForm1> ui;
-    CatalogueValues Saved;       // the catalogue as loaded or last saved
-    CoverCache Covers;           // covers drawn lately
-    CoverCache::Entry Uncached;  // a cover that could not be kept, for the one showing
+    CatalogueValues Saved;  // the catalogue as loaded or last saved
+    // The dialogs, made on their first showing as the window's children: they go with it.
+    TForm2* Editor = nullptr;
+    TForm3* Settings = nullptr;
+    TForm4* About = nullptr;
+    CoverCache Covers;  // covers drawn lately
     bool Activated = false;
     bool ShownBefore = false;
 };

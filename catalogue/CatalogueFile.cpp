@@ -1,9 +1,9 @@
 #include "catalogue/CatalogueFile.h"
 
-#include "catalogue/AtomicFile.h"
 #include "catalogue/DescriptionText.h"
-#include "catalogue/DiscEncoding.h"
 #include "catalogue/ProfileFile.h"
+#include "system/AtomicFile.h"
+#include "system/DiscEncoding.h"
 
 #include <algorithm>
 #include <cstdint>

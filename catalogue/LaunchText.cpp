@@ -1,6 +1,6 @@
 #include "catalogue/LaunchText.h"
 
-#include "catalogue/DiscEncoding.h"
+#include "system/DiscEncoding.h"
 
 namespace {
 

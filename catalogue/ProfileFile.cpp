@@ -1,7 +1,7 @@
 #include "catalogue/ProfileFile.h"
 
-#include "catalogue/DiscEncoding.h"
-#include "catalogue/Unicode.h"
+#include "system/DiscEncoding.h"
+#include "system/Unicode.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 #include "check/DiscCheck.h"
 
-#include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/DiscEncoding.h"
 #include "catalogue/ProfileFile.h"
-#include "platform/CurrentDir.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
-#include "platform/FileStatus.h"
 #include "platform/JpegPicture.h"
 #include "platform/WindowsProgram.h"
+#include "system/AtomicFile.h"
+#include "system/CurrentDir.h"
+#include "system/DiscEncoding.h"
+#include "system/FileStatus.h"
 
 #include <QSize>
 #include <QStandardPaths>

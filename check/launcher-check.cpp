@@ -4,11 +4,11 @@
 // has the image writer (check/ImageCommand.h).
 
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/DiscEncoding.h"
 #include "check/DiscCheck.h"
 #include "check/ImageCommand.h"
-#include "platform/CurrentDir.h"
-#include "platform/ProgramArguments.h"
+#include "system/CurrentDir.h"
+#include "system/DiscEncoding.h"
+#include "system/ProgramArguments.h"
 
 #include <cstdio>
 #include <iostream>

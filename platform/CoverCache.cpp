@@ -1,12 +1,8 @@
 #include "platform/CoverCache.h"
 
-#include <sys/stat.h>
-
 bool CoverCache::Key::operator==(const Key& other) const
 {
-    return valid == other.valid && path == other.path && size == other.size &&
-           device == other.device && inode == other.inode && bytes == other.bytes &&
-           modified == other.modified && changed == other.changed;
+    return valid == other.valid && path == other.path && size == other.size && file == other.file;
 }
 
 CoverCache::CoverCache(std::size_t maxBytes) : MaxBytes(maxBytes) {}
@@ -14,21 +10,12 @@ CoverCache::CoverCache(std::size_t maxBytes) : MaxBytes(maxBytes) {}
 CoverCache::Key CoverCache::KeyOf(const std::string& path, QSize size)
 {
     Key key;
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return key;
-    std::error_code error;
-    const auto modified = std::filesystem::last_write_time(std::filesystem::path(path), error);
-    if (error)
+    key.file = IdentityOf(path);
+    if (!key.file.valid)
         return key;
     key.valid = true;
     key.path = path;
     key.size = size;
-    key.device = static_cast<std::uint64_t>(status.st_dev);
-    key.inode = static_cast<std::uint64_t>(status.st_ino);
-    key.bytes = static_cast<std::uint64_t>(status.st_size);
-    key.modified = modified;
-    key.changed = static_cast<std::int64_t>(status.st_ctime);
     return key;
 }
 

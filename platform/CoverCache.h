@@ -1,16 +1,17 @@
 #pragma once
 // The covers drawn lately, so that pointing back at a movie shows its cover at once. A cover is
-// kept with the identity of its file (device, file number, size, modification time to the
-// finest the system keeps, change time): a file that was replaced or rewritten is a new key and
-// is read again. Covers that failed to load
+// kept with the identity of its file (system/FileStatus.h: device, file number, size,
+// modification and change times): a file that was replaced or rewritten is a new key and is read
+// again. Covers that failed to load
 // are kept too (as a null picture), so a refused picture is not decoded again on every pass.
+
+#include "system/FileStatus.h"
 
 #include <QImage>
 #include <QSize>
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <list>
 #include <string>
 
@@ -20,11 +21,7 @@ public:
         bool valid = false;  // false: no file there; nothing is found or kept for it
         std::string path;
         QSize size;
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::uint64_t bytes = 0;
-        std::filesystem::file_time_type modified{};
-        std::int64_t changed = 0;  // seconds
+        FileIdentity file;
 
         bool operator==(const Key& other) const;
     };

@@ -1,7 +1,7 @@
 #include "platform/DiscPath.h"
 
-#include "catalogue/DiscEncoding.h"
 #include "platform/DiscText.h"
+#include "system/DiscEncoding.h"
 
 #include <QString>
 
@@ -51,9 +51,14 @@ std::string FindEntryIgnoringCase(const std::string& folder, std::string_view na
 
 std::string ResolveDiscPath(std::string_view discPath)
 {
+    return ResolveDiscPath(std::string(), discPath);
+}
+
+std::string ResolveDiscPath(const std::string& folder, std::string_view discPath)
+{
     std::string resolved = !discPath.empty() && (discPath[0] == '/' || discPath[0] == '\\')
                                ? std::string("/")
-                               : std::string();
+                               : folder;
     std::size_t start = 0;
     while (start <= discPath.size()) {
         const std::size_t stop = discPath.find_first_of("\\/", start);

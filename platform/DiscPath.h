@@ -16,6 +16,10 @@
 // written. Relative paths stay relative to the current folder.
 std::string ResolveDiscPath(std::string_view discPath);
 
+// The same below folder (the disc's root) instead of the current folder: the result starts with
+// folder. An absolute discPath stays absolute.
+std::string ResolveDiscPath(const std::string& folder, std::string_view discPath);
+
 // The entry of folder ("" for the current folder) whose name is name without regard to letter
 // case, preferring the exact name; empty when there is none. A name is compared as the text its
 // bytes stand for.

@@ -1,9 +1,9 @@
 // Windows: the file system itself ignores letter case, so "images\" is the folder "Images" as it
 // stands and no search is needed; the path keeps the system's own backslashes. Paths are the
-// program's bytes, which the file functions read as UTF-8 (catalogue/WidePath.h).
+// program's bytes, which the file functions read as UTF-8 (system/WidePath.h).
 
-#include "catalogue/WidePath.h"
 #include "platform/DiscPath.h"
+#include "system/WidePath.h"
 
 #include <windows.h>
 
@@ -15,6 +15,15 @@ std::string ResolveDiscPath(std::string_view discPath)
             c = '\\';
     }
     return path;
+}
+
+std::string ResolveDiscPath(const std::string& folder, std::string_view discPath)
+{
+    const std::string path = ResolveDiscPath(discPath);
+    const bool absolute = (!path.empty() && path[0] == '\\') || path.find(':') != std::string::npos;
+    if (folder.empty() || absolute)
+        return path;
+    return folder + (folder.back() == '\\' || folder.back() == '/' ? "" : "\\") + path;
 }
 
 std::string FindEntryIgnoringCase(const std::string& folder, std::string_view name)

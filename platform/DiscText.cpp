@@ -1,6 +1,6 @@
 #include "platform/DiscText.h"
 
-#include "catalogue/DiscEncoding.h"
+#include "system/DiscEncoding.h"
 
 QString DiscText(std::string_view bytes) { return QString::fromStdString(DiscBytesToUtf8(bytes)); }
 

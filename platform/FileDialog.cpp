@@ -1,20 +1,15 @@
 #include "platform/FileDialog.h"
 
 #include "platform/DiscPath.h"
+#include "platform/RegularFile.h"
+#include "system/CurrentDir.h"
+#include "system/FileStatus.h"
+#include "system/TestHook.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
 
-#include <sys/stat.h>
-
 namespace {
-
-FileDialogResponder& Responder()
-{
-    static FileDialogResponder responder;
-    return responder;
-}
 
 }  // namespace
 
@@ -39,21 +34,26 @@ QString DiscFolderToStartIn(const std::string& discRoot, std::string_view name)
     const std::string found = FindEntryIgnoringCase(discRoot, name);
     if (!found.empty()) {
         const std::string folder = discRoot + "/" + found;
-        struct stat status {};
-        if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-            return QFile::decodeName(QByteArray::fromStdString(folder));
+        if (StatusOf(folder).kind == FileKind::Folder)
+            return PathText(folder);
     }
-    return QFile::decodeName(QByteArray::fromStdString(discRoot));
+    return PathText(discRoot);
 }
 
-void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }
-
-std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const QString& filter,
-                                    OpenFileDialogState& state, const QString& startFolder)
+void SetFileDialogResponder(FileDialogResponder responder)
 {
-    if (Responder()) {
+    InstallResponder<FileDialogResponder, FileDialogCall>(std::move(responder));
+}
+
+namespace {
+
+std::optional<QString> AskForFile(QWidget* owner, const QString& title, const QString& filter,
+                                  OpenFileDialogState& state, const QString& startFolder)
+{
+    if (const FileDialogResponder& responder =
+            InstalledResponder<FileDialogResponder, FileDialogCall>()) {
         std::optional<QString> chosen =
-            Responder()({owner, title, filter, startFolder, state.lastFile});
+            responder({owner, title, filter, startFolder, state.lastFile});
         if (chosen)
             state.lastFile = *chosen;
         return chosen;
@@ -78,4 +78,16 @@ std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const 
     state.lastFilter = dialog.selectedNameFilter();
     state.lastFile = dialog.selectedFiles().first();
     return state.lastFile;
+}
+
+}  // namespace
+
+std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const QString& filter,
+                                    OpenFileDialogState& state, const QString& startFolder)
+{
+    // Some systems' dialogs make the folder they show current.
+    const std::string before = CurrentFolder();
+    const std::optional<QString> chosen = AskForFile(owner, title, filter, state, startFolder);
+    MakeCurrent(before);
+    return chosen;
 }

@@ -27,7 +27,8 @@ struct FileDialogCall {
 
 // Runs the dialog modally; the chosen file must exist. Returns its full path, or nothing when
 // the user cancelled. The first time it opens in startFolder; later it offers the last file
-// chosen.
+// chosen. The current folder (the disc's root, which program starts rely on) is the same
+// afterwards, wherever the dialog went meanwhile.
 std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const QString& filter,
                                     OpenFileDialogState& state, const QString& startFolder);
 

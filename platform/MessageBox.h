@@ -22,6 +22,10 @@ struct MessageBoxCall {
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                              MessageButtons buttons = MessageButtons::Ok);
 
+// The box itself, each system's own (MessageBox_posix.cpp, MessageBox_win.cpp).
+MessageAnswer ShowSystemMessageBox(QWidget* owner, const QString& text, const QString& caption,
+                                   MessageButtons buttons);
+
 // Tests answer boxes through a responder instead of showing them; an empty one restores real boxes.
 using MessageBoxResponder = std::function<MessageAnswer(const MessageBoxCall&)>;
 void SetMessageBoxResponder(MessageBoxResponder responder);

@@ -6,22 +6,9 @@
 
 #include <windows.h>
 
-namespace {
-MessageBoxResponder& Responder()
+MessageAnswer ShowSystemMessageBox(QWidget* owner, const QString& text, const QString& caption,
+                                   MessageButtons buttons)
 {
-    static MessageBoxResponder responder;
-    return responder;
-}
-}  // namespace
-
-void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
-
-MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
-                             MessageButtons buttons)
-{
-    if (Responder())
-        return Responder()({owner, text, caption, buttons});
-
     const bool yesNo = buttons == MessageButtons::YesNo;
     const HWND window = owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
     const UINT style =

@@ -26,3 +26,8 @@ FILE* OpenRegularFile(const std::string& path)
 }
 
 std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString PathText(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}

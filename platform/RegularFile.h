@@ -10,5 +10,6 @@
 // The file at path (the bytes this system names files with) opened for binary reading, or null.
 FILE* OpenRegularFile(const std::string& path);
 
-// A path as those bytes.
+// A path as those bytes, and back.
 std::string NativePath(const QString& path);
+QString PathText(const std::string& path);

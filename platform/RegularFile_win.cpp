@@ -1,8 +1,8 @@
 // Windows: the wide-character API, so covers in folders with non-ASCII names load; binary mode,
 // so no byte of the picture is taken for a line end or the end of the file.
 
-#include "catalogue/WidePath.h"
 #include "platform/RegularFile.h"
+#include "system/WidePath.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -32,5 +32,7 @@ FILE* OpenRegularFile(const std::string& path)
     return file;
 }
 
-// The program's paths are UTF-8 on Windows (catalogue/WidePath.h), not the ANSI code page.
+// The program's paths are UTF-8 on Windows (system/WidePath.h), not the ANSI code page.
 std::string NativePath(const QString& path) { return path.toUtf8().toStdString(); }
+
+QString PathText(const std::string& path) { return QString::fromStdString(path); }

@@ -1,8 +1,9 @@
 #include "platform/ShellOpen.h"
 
-#include "platform/CurrentDir.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
+#include "system/CurrentDir.h"
+#include "system/TestHook.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -25,12 +26,6 @@
 extern char** environ;
 
 namespace {
-
-ShellOpenRecorder& Recorder()
-{
-    static ShellOpenRecorder recorder;
-    return recorder;
-}
 
 bool IsWebAddress(const QString& file)
 {
@@ -198,7 +193,10 @@ QUrl FileAddress(const std::string& path)
 
 }  // namespace
 
-void SetShellOpenRecorder(ShellOpenRecorder recorder) { Recorder() = std::move(recorder); }
+void SetShellOpenResponder(ShellOpenResponder responder)
+{
+    InstallResponder<ShellOpenResponder, ShellOpenCall>(std::move(responder));
+}
 
 ShellOpenRoute RouteShellOpen(const std::string& file)
 {
@@ -225,8 +223,9 @@ ShellOpenRoute RouteShellOpen(const std::string& file)
 
 ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
 {
-    if (Recorder())
-        return Recorder()({file, arguments, QDir::currentPath()});
+    if (const ShellOpenResponder& responder =
+            InstalledResponder<ShellOpenResponder, ShellOpenCall>())
+        return responder({file, arguments, QDir::currentPath()});
 
     const ShellOpenRoute route = RouteShellOpen(file);
     switch (route.way) {

@@ -47,6 +47,7 @@ struct ShellOpenRoute {
 };
 ShellOpenRoute RouteShellOpen(const std::string& file);
 
-// Tests record and answer calls instead of starting anything; an empty recorder restores the real thing.
-using ShellOpenRecorder = std::function<ShellOpenResult(const ShellOpenCall&)>;
-void SetShellOpenRecorder(ShellOpenRecorder recorder);
+// Tests record and answer calls instead of starting anything; an empty responder restores the real
+// thing.
+using ShellOpenResponder = std::function<ShellOpenResult(const ShellOpenCall&)>;
+void SetShellOpenResponder(ShellOpenResponder responder);

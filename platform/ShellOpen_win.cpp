@@ -4,9 +4,10 @@
 // CommandLineToArgvW: each argument is written so that it comes back exactly, blanks, quotes and
 // backslashes included. No shell parses any of it.
 
-#include "catalogue/WidePath.h"
-#include "platform/CommandLine.h"
 #include "platform/ShellOpen.h"
+#include "system/CommandLine.h"
+#include "system/TestHook.h"
+#include "system/WidePath.h"
 
 #include <QDir>
 #include <QString>
@@ -16,12 +17,6 @@
 #include <shellapi.h>
 
 namespace {
-
-ShellOpenRecorder& Recorder()
-{
-    static ShellOpenRecorder recorder;
-    return recorder;
-}
 
 // The system's own sentence for an error code, without its line end.
 std::string SystemWords(DWORD error)
@@ -38,12 +33,16 @@ std::string SystemWords(DWORD error)
 
 }  // namespace
 
-void SetShellOpenRecorder(ShellOpenRecorder recorder) { Recorder() = std::move(recorder); }
+void SetShellOpenResponder(ShellOpenResponder responder)
+{
+    InstallResponder<ShellOpenResponder, ShellOpenCall>(std::move(responder));
+}
 
 ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
 {
-    if (Recorder())
-        return Recorder()({file, arguments, QDir::currentPath()});
+    if (const ShellOpenResponder& responder =
+            InstalledResponder<ShellOpenResponder, ShellOpenCall>())
+        return responder({file, arguments, QDir::currentPath()});
 
     const std::wstring wideFile = WidePath(file);
     const std::wstring parameters = WidePath(CommandLineOf(arguments));

@@ -1,23 +1,15 @@
 #include "platform/WindowsProgram.h"
 
 #include "platform/RegularFile.h"
+#include "system/TestHook.h"
 
 #include <QCoreApplication>
 
-namespace {
-
-std::function<std::vector<std::string>()>& Responder()
-{
-    static std::function<std::vector<std::string>()> responder;
-    return responder;
-}
-
-}  // namespace
-
 std::vector<std::string> WindowsProgramPlaces()
 {
-    if (Responder())
-        return Responder()();
+    if (const WindowsProgramPlacesResponder& responder =
+            InstalledResponder<WindowsProgramPlacesResponder>())
+        return responder();
     const QString programs = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QString name = QLatin1String(WindowsProgramName);
     // The package's folder is found from where the running program lies, so it holds wherever
@@ -26,7 +18,7 @@ std::vector<std::string> WindowsProgramPlaces()
             NativePath(programs + QStringLiteral(LAUNCHER_WINDOWS_DIR_FROM_BINDIR "/") + name)};
 }
 
-void SetWindowsProgramPlacesResponder(std::function<std::vector<std::string>()> responder)
+void SetWindowsProgramPlacesResponder(WindowsProgramPlacesResponder responder)
 {
-    Responder() = std::move(responder);
+    InstallResponder<WindowsProgramPlacesResponder>(std::move(responder));
 }

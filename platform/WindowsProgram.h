@@ -12,4 +12,5 @@ inline constexpr const char* WindowsProgramName = "launcher.exe";
 std::vector<std::string> WindowsProgramPlaces();
 
 // Tests: the places come from the responder instead; an empty responder restores the real ones.
-void SetWindowsProgramPlacesResponder(std::function<std::vector<std::string>()> responder);
+using WindowsProgramPlacesResponder = std::function<std::vector<std::string>()>;
+void SetWindowsProgramPlacesResponder(WindowsProgramPlacesResponder responder);

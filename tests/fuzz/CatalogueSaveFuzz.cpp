@@ -6,12 +6,12 @@
 // Input: the old file (a FuzzedDataProvider random-length string: a backslash doubles, a lone
 // backslash ends it), then the edits drawn from the rest.
 
-#include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/DescriptionText.h"
-#include "catalogue/DiscEncoding.h"
 #include "catalogue/ProfileFile.h"
-#include "catalogue/Unicode.h"
+#include "system/AtomicFile.h"
+#include "system/DiscEncoding.h"
+#include "system/Unicode.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cctype>

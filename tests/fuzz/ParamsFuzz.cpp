@@ -5,8 +5,8 @@
 // Input: the template, a NUL byte, the path (neither can hold a NUL in a catalogue). Without a
 // NUL the whole input is the template and the path is a usual one.
 
-#include "catalogue/DiscEncoding.h"
 #include "catalogue/LaunchText.h"
+#include "system/DiscEncoding.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <array>

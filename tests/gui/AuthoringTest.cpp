@@ -1,6 +1,6 @@
-#include "dialogs/about.h"
-#include "dialogs/edit.h"
-#include "dialogs/settings.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/EditDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
 
@@ -335,6 +335,39 @@ TEST_F(Authoring, AboutLinkChangesColourUnderThePointerAndOpensTheBox)
     QTest::mouseClick(about, Qt::LeftButton);
     EXPECT_TRUE(shownModally);
     EXPECT_FALSE(Form4->isVisible());
+}
+
+// The global names stand for the main window's own dialogs only, and never for one that is gone:
+// a second window's dialogs go with it, and the main window's with the main window.
+TEST_F(Authoring, DialogsBelongToTheWindowThatMadeThem)
+{
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    const auto closeTheBox = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+    };
+    {
+        TForm1 second;
+        closeTheBox();
+        second.Label2Click();
+        closeTheBox();
+        second.GenericClick();
+        EXPECT_TRUE(Form4.isNull()) << "the main window has shown no about box";
+        EXPECT_TRUE(Form3.isNull()) << "the main window has shown no settings";
+        second.Modified = false;
+    }
+    closeTheBox();
+    form.Label2Click();
+    ASSERT_FALSE(Form4.isNull());
+    EXPECT_EQ(Form4->parentWidget(), &form);
+    const QPointer<TForm4> about = Form4;
+
+    forms.reset();
+    EXPECT_TRUE(about.isNull()) << "the dialogs go with their window";
+    EXPECT_TRUE(Form4.isNull());
+    EXPECT_EQ(Form1, nullptr);
 }
 
 }  // namespace

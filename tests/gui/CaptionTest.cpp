@@ -3,9 +3,9 @@
 // stand-in of another width or a face that draws some letter in no pixel at all would cut the
 // caption short ("Delete Movi", "nit").
 
-#include "dialogs/about.h"
-#include "dialogs/edit.h"
-#include "dialogs/settings.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/EditDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "ui_Launcher.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "dialogs/edit.h"
+#include "dialogs/EditDialog.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
 
@@ -215,7 +215,7 @@ TEST_F(Launch, ProgramsStartInADiscFolderWhoseNameIsNotUtf8)
                  "Codec0=Setup\r\nCodecExe0=setup.sh\r\n[Section1]\r\nTitle=Two\r\n"
                  "Video=Film two.avi\r\n");
     ASSERT_EQ(chdir(folder.c_str()), 0);
-    SetShellOpenRecorder({});
+    SetShellOpenResponder({});
     TForm1& form = Start("");
     ASSERT_EQ(form.StartDir, folder);
 
@@ -276,7 +276,7 @@ protected:
                                          : std::nullopt);
             qputenv(name, QByteArray::fromStdString(value));
         }
-        SetShellOpenRecorder({});
+        SetShellOpenResponder({});
     }
 
     void TearDown() override

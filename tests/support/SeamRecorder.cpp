@@ -39,7 +39,7 @@ SeamRecorder::SeamRecorder()
             beforeAnswer();
         return nextFile;
     });
-    SetShellOpenRecorder([this](const ShellOpenCall& call) {
+    SetShellOpenResponder([this](const ShellOpenCall& call) {
         started.push_back(call);
         events.push_back("start " + Pair(call.file, Bracketed(call.arguments)));
         return shellResult;
@@ -50,6 +50,6 @@ SeamRecorder::~SeamRecorder()
 {
     SetMessageBoxResponder({});
     SetFileDialogResponder({});
-    SetShellOpenRecorder({});
+    SetShellOpenResponder({});
     SetWindowsProgramPlacesResponder({});
 }

@@ -8,9 +8,9 @@
 
 #include "app/Launcher.h"
 #include "app/Startup.h"
-#include "dialogs/about.h"
-#include "dialogs/edit.h"
-#include "dialogs/settings.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/EditDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "look/Fonts.h"
 #include "tests/support/QtPaths.h"
 #include "tests/support/SeamRecorder.h"

@@ -1,7 +1,7 @@
 // Windows: the arguments of a started program come back from its command line exactly as given.
 
-#include "catalogue/WidePath.h"
-#include "platform/CommandLine.h"
+#include "system/CommandLine.h"
+#include "system/WidePath.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

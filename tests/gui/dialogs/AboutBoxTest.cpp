@@ -1,6 +1,6 @@
 // The about box and its home-page link.
 
-#include "dialogs/about.h"
+#include "dialogs/AboutBox.h"
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
 #include <QImage>

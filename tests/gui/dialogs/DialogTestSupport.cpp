@@ -1,6 +1,6 @@
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
-#include "platform/CurrentDir.h"
+#include "system/CurrentDir.h"
 
 #include <QDialog>
 #include <QDir>
@@ -122,8 +122,9 @@ void DialogSeams::SetUp()
     folderBefore = CurrentFolder();
     beforeAnswer = [this] { MakeCurrent(elsewhere.Path()); };
     shellResult = ShellOpenResult::NotStarted("Refused");
-    // The dialogs start away from the disc folder, so only their own doing brings it back.
-    MakeCurrent(elsewhere.Path());
+    // The disc folder is current, as the main window keeps it; the file dialogs wander off, so
+    // only the file-dialog seam's own doing brings it back.
+    MakeCurrent(startDir.Path());
 }
 
 void DialogSeams::TearDown() { MakeCurrent(folderBefore); }

@@ -1,6 +1,6 @@
 // The media title editor, driven as the disc author uses it.
 
-#include "dialogs/edit.h"
+#include "dialogs/EditDialog.h"
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
 #include <QApplication>

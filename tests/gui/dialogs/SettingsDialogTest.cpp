@@ -1,6 +1,6 @@
 // The general settings dialog, driven as the disc author uses it.
 
-#include "dialogs/settings.h"
+#include "dialogs/SettingsDialog.h"
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
 #include <QDir>

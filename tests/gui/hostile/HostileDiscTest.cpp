@@ -181,7 +181,7 @@ TEST_P(HostileDisc, PlaysWithoutCrashHangOrWrite)
     TestFolder outside;  // where a really started program may write
     const QString argumentsFile = FilePath(outside, QStringLiteral("arguments"));
     if (expected.realShell) {
-        SetShellOpenRecorder({});
+        SetShellOpenResponder({});
         qputenv("HOSTILE_ARGUMENTS_FILE", QFile::encodeName(argumentsFile));
     }
     const FolderSnapshot before = TakeSnapshot(disc().toStdString());

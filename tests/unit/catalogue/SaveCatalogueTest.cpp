@@ -1,8 +1,8 @@
 // Saving the model into the catalogue file: which keys, in what order, what stays, what is refused.
 
 #include "catalogue/CatalogueFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
-#include "tests/unit/catalogue/FileSizeLimit.h"
 #include "tests/unit/catalogue/HeapPeak.h"
 
 #include <gtest/gtest.h>

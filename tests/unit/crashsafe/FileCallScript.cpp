@@ -1,6 +1,6 @@
 #include "tests/unit/crashsafe/FileCallScript.h"
 
-#include "catalogue/AtomicFile.h"
+#include "system/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -109,12 +109,12 @@ FileCallScript::FileCallScript()
     script = Script{};
     script.real = RealFileReplaceCalls();
     script.previous =
-        SetFileReplaceCallsForTesting({Open, Fchmod, Write, Fsync, Close, Rename, Ftruncate});
+        SetFileReplaceResponder({Open, Fchmod, Write, Fsync, Close, Rename, Ftruncate});
 }
 
 FileCallScript::~FileCallScript()
 {
-    SetFileReplaceCallsForTesting(script.previous);
+    SetFileReplaceResponder(script.previous);
     script = Script{};
 }
 

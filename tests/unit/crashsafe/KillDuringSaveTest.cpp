@@ -1,7 +1,7 @@
 // A save that is stopped dead (the program killed, the session ended) at any point leaves the
 // file whole: the old bytes or the new ones, never a mixture and never a shortened file.
 
-#include "catalogue/AtomicFile.h"
+#include "system/AtomicFile.h"
 #include "tests/support/TestFolder.h"
 #include "tests/unit/crashsafe/FileCallScript.h"
 #include "tests/unit/crashsafe/SaveTargets.h"

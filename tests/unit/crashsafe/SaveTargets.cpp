@@ -1,7 +1,7 @@
 #include "tests/unit/crashsafe/SaveTargets.h"
 
-#include "catalogue/AtomicFile.h"
 #include "catalogue/CatalogueFile.h"
+#include "system/AtomicFile.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The seams' own rules, case by case: disc paths, file dialog filters, and the way a program
 // start takes.
 
-#include "platform/CurrentDir.h"
 #include "platform/DiscPath.h"
 #include "platform/FileDialog.h"
 #include "platform/ShellOpen.h"
+#include "system/CurrentDir.h"
 #include "tests/support/TestFolder.h"
 
 #include <cstdlib>
@@ -62,6 +62,14 @@ TEST_F(DiscPathResolution, FollowsTheDiscsRules)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ResolveDiscPath(c.discPath), c.resolved) << c.discPath;
+
+    // The same below the disc's root named explicitly, from wherever the process stands.
+    const std::string root = disc.Path();
+    TestFolder elsewhere;
+    MakeCurrent(elsewhere.Path());
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveDiscPath(root, c.discPath), root + "/" + c.resolved) << c.discPath;
+    EXPECT_EQ(ResolveDiscPath(root, "/images"), "/images") << "an absolute path stays";
 }
 
 TEST(FileDialogFilter, PairsOfShownTextAndPatternsBecomeQtNameFilters)

@@ -1,0 +1,15 @@
+#pragma once
+// A movie's cover as the window shows it: the JPEG file stretched over the whole cover area,
+// kept in a cache of the covers drawn lately.
+
+#include "platform/CoverCache.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <string>
+
+// The cover of the file at path (bytes, as the system names it) drawn into an area of the given
+// size: from covers as long as the file is the one it was drawn from, else read, drawn and kept
+// there. A null picture when there is no such file or it does not load.
+QImage DrawnCover(CoverCache& covers, const std::string& path, QSize area);

@@ -1,6 +1,0 @@
-#include "platform/ProgramArguments.h"
-
-std::vector<std::string> ProgramArguments(int argc, char** argv)
-{
-    return std::vector<std::string>(argv, argv + argc);
-}

@@ -1,0 +1,51 @@
+#pragma once
+// Reading a whole file, and replacing one so that readers see either the old file whole or the
+// new one whole, never a mixture: a crash, a full disc or a read-only medium leaves the old file.
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <sys/types.h>
+
+struct FileContents {
+    bool exists = false;  // false when there is no file at the path (nothing else went wrong)
+    std::string bytes;
+    std::error_code error;  // set when the file could not be read although it may exist
+};
+
+FileContents ReadWholeFile(const std::string& path);
+
+// Writes bytes to a new file beside the target, flushes it to the medium and renames it over the
+// target. A symbolic link is followed, so its target is replaced and the link stays. The old
+// file's permission bits (and, where allowed, its owner) are kept; a new file gets the usual
+// permissions for the process. An existing file that is read-only, by its permission bits or by
+// the system, is refused with "permission denied" rather than replaced behind the user's back.
+// Nothing is left behind on failure. Returns the reason of a failure, or no error.
+//
+// A folder that refuses new files (permission denied) while the file itself may be written is
+// handled by rewriting the file in place, as safely as such a medium allows: the new bytes are
+// written from the first byte that differs, flushed, and only then is the file cut to its new
+// length and flushed again. A crash before the first write leaves the old file; during the writes
+// the old bytes with a part of the new ones over them; after them, before the cut, the new bytes
+// followed by the old file's tail beyond the new length (when the new file is shorter); after the
+// cut, the new file.
+std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// The system calls a replacement makes, one pointer each: the real ones unless a test installs
+// others. Through them a test fails any single step (a full disc, a medium pulled out, a rename
+// refused) or stops the process between two steps, and then checks what is left on the disc.
+// Not for use by the program. Empty calls ({}) are the real ones.
+struct FileReplaceCalls {
+    int (*Open)(const char* path, int flags, mode_t mode);
+    int (*Fchmod)(int fd, mode_t mode);
+    ssize_t (*Write)(int fd, const void* bytes, size_t count);
+    int (*Fsync)(int fd);
+    int (*Close)(int fd);
+    int (*Rename)(const char* from, const char* to);
+    int (*Ftruncate)(int fd, off_t length);
+};
+
+FileReplaceCalls RealFileReplaceCalls();
+// Makes every later ReplaceFileAtomically use calls; returns the calls installed until now.
+FileReplaceCalls SetFileReplaceResponder(const FileReplaceCalls& calls);

@@ -1,0 +1,80 @@
+#include "system/FileStatus.h"
+
+#include <cerrno>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+FileStatus StatusFrom(int result, const struct stat& status)
+{
+    FileStatus file;
+    if (result != 0) {
+        file.error = LastError();
+        file.kind = errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unreadable;
+    } else if (S_ISREG(status.st_mode)) {
+        file.kind = FileKind::File;
+        file.size = static_cast<std::uint64_t>(status.st_size);
+    } else if (S_ISDIR(status.st_mode)) {
+        file.kind = FileKind::Folder;
+    } else if (S_ISLNK(status.st_mode)) {
+        file.kind = FileKind::Link;
+    } else {
+        file.kind = FileKind::Other;
+    }
+    return file;
+}
+
+}  // namespace
+
+FileStatus StatusOf(const std::string& path)
+{
+    struct stat status {};
+    const int result = stat(path.c_str(), &status);
+    return StatusFrom(result, status);
+}
+
+FileStatus EntryStatusOf(const std::string& path)
+{
+    struct stat status {};
+    const int result = lstat(path.c_str(), &status);
+    return StatusFrom(result, status);
+}
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    FileIdentity identity;
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return identity;
+    const auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    identity.valid = true;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.number = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modified = nanoseconds(status.st_mtim);
+    identity.changed = nanoseconds(status.st_ctim);
+    return identity;
+}
+
+FolderListing ListFolder(const std::string& folder)
+{
+    FolderListing listing;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        listing.error = LastError();
+        return listing;
+    }
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..")
+            listing.names.push_back(name);
+    }
+    closedir(dir);
+    return listing;
+}
