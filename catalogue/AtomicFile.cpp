@@ -187,7 +187,7 @@ bool RefusesNewFiles(std::error_code error)
 
 }  // namespace
 
-FileContents ReadWholeFile(const std::string& path)
+FileContents ReadWholeFile(const std::string& path, std::uint64_t limit)
 {
     FileContents contents;
     // Not blocking: a pipe put where the catalogue should be must not hang the program.
@@ -207,6 +207,12 @@ FileContents ReadWholeFile(const std::string& path)
         close(fd);
         return contents;
     }
+    contents.size = static_cast<std::uint64_t>(status.st_size);
+    if (contents.size > limit) {
+        contents.error = std::make_error_code(std::errc::file_too_large);
+        close(fd);
+        return contents;
+    }
     // Room for the whole file at once: growing by doubling would hold up to twice its size.
     if (status.st_size > 0)
         contents.bytes.reserve(static_cast<std::size_t>(status.st_size));
@@ -219,6 +225,12 @@ FileContents ReadWholeFile(const std::string& path)
             if (errno == EINTR)
                 continue;
             contents.error = LastError();
+            contents.bytes.clear();
+            break;
+        }
+        // A file that grows while it is read stops at the limit all the same.
+        if (contents.bytes.size() + static_cast<std::size_t>(got) > limit) {
+            contents.error = std::make_error_code(std::errc::file_too_large);
             contents.bytes.clear();
             break;
         }
