@@ -1036,6 +1036,8 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     iso_write_opts_set_output_charset(o, utf8);
     iso_write_opts_set_always_gmt(o, 1);
 
+    if (request.folderRead)
+        request.folderRead();
     burn_source* rawSource = nullptr;
     if (const int status = iso_image_create_burn_source(image.get(), o, &rawSource); status < 0) {
         result.error = std::string("cannot make the image: ") + iso_error_to_msg(status);

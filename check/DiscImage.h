@@ -20,6 +20,9 @@ struct ImageRequest {
     std::vector<std::string> needed;
     // Called now and then while the image is written, and once at the end.
     std::function<void(std::uint64_t written, std::uint64_t total)> progress;
+    // Called once the folder has been read, before any file's content is: what happens to the
+    // folder from then on happens while the image is written.
+    std::function<void()> folderRead;
 };
 
 // The two trees of the image and who reads them.
