@@ -59,14 +59,34 @@ bool StartLibisofs()
     return started;
 }
 
-// What libisofs queued while it made the image: its warnings, for the author to read.
-void TakeLibraryMessages(ImageResult& result)
+// libisofs 1.5.4 miscounts the continuation areas of Rock Ridge names when one folder holds many
+// names too long for their directory records (over about 110 bytes): the tree it writes ends
+// before the place it computed, and the image it would finish is unreadable. It says so as a
+// warning once that tree is written, early in the image.
+constexpr std::string_view LayoutFault = "Calculated and written ECMA-119 tree end differ";
+
+// What libisofs queued while it made the image: its warnings, for the author to read. Returns the
+// message of the layout fault above, when it is among them.
+std::string TakeLibraryMessages(ImageResult& result)
 {
     char minimum[] = "WARNING";
     int code = 0, image = 0;
     char text[ISO_MSGS_MESSAGE_LEN], severity[80];
-    while (iso_obtain_msgs(minimum, &code, &image, text, severity) == 1)
-        result.libraryMessages.push_back(std::string(severity) + ": " + text);
+    std::string fault;
+    while (iso_obtain_msgs(minimum, &code, &image, text, severity) == 1) {
+        if (std::string_view(text).starts_with(LayoutFault))
+            fault = text;
+        else
+            result.libraryMessages.push_back(std::string(severity) + ": " + text);
+    }
+    return fault;
+}
+
+std::string LayoutFaultText(const std::string& message)
+{
+    return "the image library (libisofs) miscounted the layout of the image (\"" + message +
+           "\"), a fault of the library that many names of over about 110 bytes in one folder "
+           "set off: nothing written. Shorter names, or fewer long ones in a folder, avoid it";
 }
 
 std::string AbsolutePath(const std::string& path)
@@ -1056,12 +1076,15 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         const auto wanted =
             static_cast<int>(std::min<std::uint64_t>(chunk.size(), total - written));
         const int got = source.Read(chunk.data(), wanted);
+        const std::string fault = TakeLibraryMessages(result);
+        if (!fault.empty()) {
+            result.error = LayoutFaultText(fault);
+            return result;
+        }
         if (got <= 0) {
             result.error = failure.text.empty()
-                               ? "the image library failed to write the image of " +
-                                     request.folder + ": nothing written"
+                               ? "the image library failed (its messages above): nothing written"
                                : failure.text + ": nothing written";
-            TakeLibraryMessages(result);
             return result;
         }
         if (const int error =
@@ -1077,7 +1100,10 @@ ImageResult WriteDiscImage(const ImageRequest& request)
             lastTold = now;
         }
     }
-    TakeLibraryMessages(result);
+    if (const std::string fault = TakeLibraryMessages(result); !fault.empty()) {
+        result.error = LayoutFaultText(fault);
+        return result;
+    }
     if (!failure.text.empty()) {
         result.error = failure.text + ": nothing written";
         return result;

@@ -336,6 +336,23 @@ const Row Rows[] = {
       "Labels:    Linux shows _BERRASCHUNG_F_R_OMA_2024, Windows shows Überraschung für"},
      {},
      {}},
+    {"200 names of 120 characters in one folder: libisofs 1.5.4 miscounts their layout",
+     [](Disc& d) {
+         for (int i = 0; i < 200; ++i) {
+             char number[8];
+             std::snprintf(number, sizeof number, "%03d-", i);
+             d.Write("Extras/Many/" + std::string(number) + std::string(112, 'n') + ".avi", "x");
+         }
+     },
+     {},
+     1,
+     {"Problems:  0 errors, 200 warnings",
+      "launcher-check: the image library (libisofs) miscounted the layout of the image "
+      "(\"Calculated and written ECMA-119 tree end differ: ",
+      "a fault of the library that many names of over about 110 bytes in one folder set off: "
+      "nothing written"},
+     {},
+     {}},
     {"--verify reads every file back",
      [](Disc& d) { d.Sparse("Movies/big.avi", 50'000'000); },
      {"--verify"},
