@@ -486,6 +486,12 @@ void CheckName(DiscCheck& check, const std::string& name, const std::string& pat
                          " UTF-16 units long, more than the 103 Joliet holds: Windows sees it cut");
         }
     }
+    // Joliet holds every character Windows allows in a name but the version separator.
+    if (name.find(';') != std::string::npos) {
+        AddFound(check, path, "name-joliet",
+                 "the name holds \";\", which Joliet cannot hold: Windows sees \"_\" in its "
+                 "place");
+    }
     const auto refused = std::find_if(name.begin(), name.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"\\|?*", c) != nullptr;
     });

@@ -512,6 +512,7 @@ const fs::path HostileRoot = HOSTILE_FIXTURES_DIR;
 
 const std::map<std::string, std::set<std::string>> HostileKinds = {
     {"catalogue-device", {"catalogue-not-file"}},
+    {"catalogue-too-large", {"catalogue-too-large"}},
     {"catalogue-fifo", {"catalogue-not-file"}},
     {"catalogue-folder", {"catalogue-not-file"}},
     {"catalogue-symlink-loop", {"catalogue-unreadable"}},

@@ -287,6 +287,7 @@ const Row Rows[] = {
     {"Windows names, not needed",
      [](Disc& d) {
          d.Write("Extras/what?.txt", "q");
+         d.Write("Extras/part;2.txt", "p");
          d.Write("Extras/NUL.txt", "n");
          d.Write("Extras/Read Me.txt", "1");
          d.Write("Extras/read me.txt", "2");
@@ -295,8 +296,13 @@ const Row Rows[] = {
      0,
      {"warning  Extras/what?.txt: the name holds \"?\", which Windows refuses in file names",
       "warning  Extras/NUL.txt: the name is a device name on Windows",
+      "warning  Extras/part;2.txt: the name holds \";\", which Joliet cannot hold: Windows sees "
+      "\"_\" in its place",
       "warning  Extras/read me.txt: the name differs from Read Me.txt only in letter case"},
-     {{"Extras/what?.txt", "-"}, {"Extras/NUL.txt", "file 1"}},
+     {{"Extras/what?.txt", "-"},
+      {"Extras/part;2.txt", "-"},
+      {"Extras/part_2.txt", "file 1"},
+      {"Extras/NUL.txt", "file 1"}},
      {{"Extras/what?.txt", "file 1 0444"}, {"Extras/read me.txt", "file 1 0444"}}},
     {"a Windows name the catalogue needs",
      [](Disc& d) { d.Rename("Movies/film1.avi", "Movies/film:1.avi"); },
@@ -422,5 +428,20 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ImageRoundTrip, ::testing::ValuesIn(Rows), RowName);
+
+// A file name is shown as the report shows names: its control characters as escapes, so that no
+// name can drive the terminal.
+TEST(ImageCommand, EscapesControlCharactersOfTheOutputName)
+{
+    Disc disc;
+    const std::string output = disc.Out() + "/no\x1B[2Jsuch/disc\x07.iso";
+    const ToolRun run = LauncherCheck({"--image", output, disc.Folder()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("/no\\x1B[2Jsuch/disc\\x07.iso: No such file or directory"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find('\x1B'), std::string::npos);
+    EXPECT_EQ(run.output.find('\x07'), std::string::npos);
+}
 
 }  // namespace
