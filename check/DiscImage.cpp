@@ -705,14 +705,66 @@ bool ReadStream(IsoNode* node, const std::function<bool(const char*, std::size_t
 }
 
 // Whether a file of the image holds the same bytes as the folder's file.
-bool SameContent(IsoNode* node, const std::string& source)
+// Where a file's bytes lie in the image; none when libisofs cannot tell.
+std::vector<iso_file_section> SectionsOf(IsoNode* node)
+{
+    int count = 0;
+    iso_file_section* sections = nullptr;
+    std::vector<iso_file_section> found;
+    if (iso_file_get_old_image_sections(reinterpret_cast<IsoFile*>(node), &count, &sections, 0) ==
+        1) {
+        found.assign(sections, sections + count);
+        std::free(sections);
+    }
+    return found;
+}
+
+std::string ExtentsOf(IsoNode* node)
+{
+    std::string extents;
+    for (const iso_file_section& section : SectionsOf(node))
+        extents += std::to_string(section.block) + ":" + std::to_string(section.size) + " ";
+    return extents;
+}
+
+// Reads a file of the image piece by piece: straight from its extents in the image file, a
+// megabyte at a time (libisofs's own stream reads a sector per call), or through the stream when
+// libisofs cannot tell where it lies. False when it cannot be read to its end.
+bool ReadImageBytes(const std::string& image, IsoNode* node,
+                    const std::function<bool(const char*, std::size_t)>& take)
+{
+    const std::vector<iso_file_section> sections = SectionsOf(node);
+    if (sections.empty())
+        return ReadStream(node, take);
+    const int fd = open(image.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::vector<char> buffer(StreamBufferBytes);
+    bool whole = true;
+    for (const iso_file_section& section : sections) {
+        auto at = static_cast<off_t>(section.block) * static_cast<off_t>(Sector);
+        std::size_t left = section.size;
+        while (whole && left > 0) {
+            const ssize_t got = pread(fd, buffer.data(), std::min(left, buffer.size()), at);
+            whole = got > 0 && take(buffer.data(), static_cast<std::size_t>(got));
+            if (whole) {
+                left -= static_cast<std::size_t>(got);
+                at += got;
+            }
+        }
+    }
+    close(fd);
+    return whole;
+}
+
+bool SameContent(const std::string& image, IsoNode* node, const std::string& source)
 {
     const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
-    std::vector<char> theirs(ChunkBytes);
+    std::vector<char> theirs(StreamBufferBytes);
     off_t at = 0;
-    bool same = ReadStream(node, [&](const char* bytes, std::size_t count) {
+    bool same = ReadImageBytes(image, node, [&](const char* bytes, std::size_t count) {
         std::size_t compared = 0;
         while (compared < count) {
             const ssize_t got =
@@ -821,9 +873,12 @@ std::string LabelOf(const std::string& image, ImageView view)
     return label;
 }
 
-// What a tree of the image holds differently from the folder it was made of.
+// What a tree of the image holds differently from the folder it was made of. With verify, the
+// content of every file is compared with the folder's; a file whose extents were compared in an
+// earlier tree (verified, by path) is not read again when it lies in the same place.
 void CompareView(const std::string& image, ImageView view, const TreeBuilder& tree, bool verify,
-                 std::vector<ViewProblem>& problems, std::string& error)
+                 std::map<std::string, std::string>& verified, std::vector<ViewProblem>& problems,
+                 std::string& error)
 {
     const ImportedImage imported(image, view);
     if (!imported.Failure().empty()) {
@@ -856,9 +911,16 @@ void CompareView(const std::string& image, ImageView view, const TreeBuilder& tr
                 problems.push_back({view, needed(path), path,
                                     "is " + std::to_string(size) + " bytes there, not " +
                                         std::to_string(source.size)});
-            } else if (verify && !SameContent(node, source.source)) {
-                problems.push_back(
-                    {view, needed(path), path, "holds other bytes there than the folder's file"});
+            } else if (verify) {
+                const std::string extents = ExtentsOf(node);
+                const auto earlier = verified.find(path);
+                if (extents.empty() || earlier == verified.end() || earlier->second != extents) {
+                    if (SameContent(image, node, source.source))
+                        verified[path] = extents;
+                    else
+                        problems.push_back({view, needed(path), path,
+                                            "holds other bytes there than the folder's file"});
+                }
             }
         }
     }
@@ -1131,9 +1193,11 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     }
 
     // What each viewer's system gets: both trees read back and held against the folder.
+    std::map<std::string, std::string> verified;
     for (const ImageView view : {ImageView::Joliet, ImageView::RockRidge}) {
         std::string error;
-        CompareView(temporary.Name(), view, tree, request.verify, result.viewProblems, error);
+        CompareView(temporary.Name(), view, tree, request.verify, verified, result.viewProblems,
+                    error);
         if (!error.empty()) {
             result.error = std::string(ViewName(view)) + ": " + error + ": nothing written";
             return result;
