@@ -166,6 +166,7 @@ struct Row {
     // What each viewer gets: path and what (as Viewed says), "-" for nothing under that name.
     std::vector<std::pair<std::string, std::string>> windows;
     std::vector<std::pair<std::string, std::string>> linux;
+    std::string output = {};  // the image's name inside the disc folder; empty: outside it
 };
 
 const std::string Long110 = std::string(100, 'L') + "-extra.avi";
@@ -334,6 +335,23 @@ const Row Rows[] = {
      {"error    catalogue: pelmo.ini is too large (30000000000 bytes): the menu is empty"},
      {},
      {}},
+    {"the output is the catalogue",
+     [](Disc&) {},
+     {},
+     1,
+     {"launcher-check: " + std::string("{disc}") +
+      "/pelmo.ini is a file of the disc folder, not a disc image: nothing written"},
+     {},
+     {},
+     "pelmo.ini"},
+    {"the output is a video, even when forced",
+     [](Disc&) {},
+     {"--force"},
+     1,
+     {"/Movies/film1.avi is a file of the disc folder, not a disc image: nothing written"},
+     {},
+     {},
+     "Movies/film1.avi"},
     {"the label as typed where each tree allows it",
      [](Disc&) {},
      {"--label", "Überraschung für Oma 2024"},
@@ -377,13 +395,22 @@ TEST_P(ImageRoundTrip, GivesEachViewerWhatTheRowSays)
     row.make(disc);
     if (HasFatalFailure())
         return;
-    std::vector<std::string> arguments = {"--image", disc.Image()};
+    const std::string image = row.output.empty() ? disc.Image() : disc.Path(row.output);
+    const std::string before = ReadBytes(image);
+    std::vector<std::string> arguments = {"--image", image};
     arguments.insert(arguments.end(), row.options.begin(), row.options.end());
     arguments.push_back(disc.Folder());
     const ToolRun run = LauncherCheck(arguments);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.output;
-    for (const std::string& said : row.said)
+    for (std::string said : row.said) {
+        if (const std::size_t at = said.find("{disc}"); at != std::string::npos)
+            said.replace(at, 6, disc.Folder());
         EXPECT_NE(run.output.find(said), std::string::npos) << said << "\nnot in:\n" << run.output;
+    }
+    if (!row.output.empty()) {
+        EXPECT_EQ(ReadBytes(image), before) << "a file of the folder was replaced";
+        return;
+    }
 
     if (row.exitCode != 0) {
         EXPECT_EQ(FolderNames(disc.Out()), std::vector<std::string>{}) << "an image was left";
