@@ -167,7 +167,9 @@ void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMess
     ClearList(catalogue.Codecs);
 
     // A file that cannot be read reads like a missing one: every value takes its default.
-    FileContents contents = ReadWholeFile(path);
+    FileContents contents = ReadWholeFile(path, MaxCatalogueBytes);
+    if (contents.error == std::errc::file_too_large)
+        Report(showMessage, TooLargeText(path, contents.size), "Error");
     const ProfileFile file(contents.error ? std::string() : std::move(contents.bytes));
 
     std::int32_t movies = ParseCount(file.Get(Global, "Entries", "0"));
@@ -196,13 +198,20 @@ void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMess
     }
 }
 
+std::string TooLargeText(const std::string& path, std::uint64_t size)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name + " is too large (" + std::to_string(size) + " bytes)";
+}
+
 SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path)
 {
     const std::vector<Write> writes = WritesInOrder(catalogue);
 
     // Keys the launcher does not write (old movie sections, anything added by hand)
     // are kept as the file holds them now.
-    FileContents contents = ReadWholeFile(path);
+    FileContents contents = ReadWholeFile(path, MaxCatalogueBytes);
     if (contents.error)
         return Failure("Cannot read " + path + ": " + contents.error.message());
 

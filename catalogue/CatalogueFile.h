@@ -3,17 +3,26 @@
 
 #include "catalogue/Catalogue.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 // The name under which the launcher reads and writes its catalogue: relative to the current folder.
 inline constexpr const char* CatalogueFileName = "./pelmo.ini";
 
+// The largest catalogue file that is read: a thousand times a full one (ten movies with long
+// descriptions), and little memory. A larger file is no catalogue.
+inline constexpr std::uint64_t MaxCatalogueBytes = 16u << 20;
+
+// "pelmo.ini is too large (N bytes)": what is said of a catalogue file beyond the limit.
+std::string TooLargeText(const std::string& path, std::uint64_t size);
+
 // Shows a message to the user (a modal box with one OK button in the program).
 using ShowMessageFn = std::function<void(const std::string& text, const std::string& caption)>;
 
 // Replaces the whole catalogue with what the file at `path` holds. A missing or unreadable file
-// gives the defaults. Range problems are reported through showMessage.
+// gives the defaults. Range problems, and a file too large to be a catalogue (which gives the
+// defaults too), are reported through showMessage.
 void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMessageFn& showMessage);
 
 struct SaveResult {

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/ProfileFile.h"
+#include "check/ImageLeftover.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
 #include "platform/JpegPicture.h"
@@ -13,11 +14,13 @@
 
 #include <QSize>
 #include <QStandardPaths>
+#include <QString>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -25,12 +28,15 @@ constexpr const char* ImagesPrefix = "images\\";
 constexpr const char* MoviesPrefix = "movies\\";
 constexpr const char* CodecsPrefix = "codecs\\";
 constexpr const char* AutorunName = "autorun.inf";
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The launcher decodes covers at the scale it draws them into its cover area.
 const QSize CoverArea(349, 497);
 
-// Joliet allows 64 UTF-16 units in a name; ISO 9660 levels 1 and 2 hold files below 4 GiB.
-constexpr std::size_t JolietNameUnits = 64;
+// The image's Joliet names hold up to 103 UTF-16 units (the standard's 64 are too few for the
+// names of home videos; Windows reads the longer ones); ISO 9660 levels 1 and 2 hold files below
+// 4 GiB.
+constexpr std::size_t JolietNameUnits = 103;
 constexpr std::uint64_t LargestLevel2File = 0xFFFFFFFFull;
 constexpr std::uint64_t Sector = 2048;
 
@@ -143,6 +149,33 @@ Lookup LookUp(std::string_view discPath, bool keepFolderCase)
     return found;
 }
 
+// A path found in the folder as the folder spells it: relative, '/' between the components, no "."
+// and no "..".
+std::string InFolder(const std::string& path)
+{
+    std::vector<std::string> kept;
+    for (const std::string& component : Components(path)) {
+        if (component == "..") {
+            if (!kept.empty())
+                kept.pop_back();
+        } else if (!component.empty() && component != ".") {
+            kept.push_back(component);
+        }
+    }
+    std::string joined;
+    for (const std::string& component : kept)
+        joined += (joined.empty() ? "" : "/") + component;
+    return joined;
+}
+
+void Need(DiscCheck& check, const std::string& path)
+{
+    const std::string inFolder = InFolder(path);
+    if (!inFolder.empty() &&
+        std::find(check.needed.begin(), check.needed.end(), inFolder) == check.needed.end())
+        check.needed.push_back(inFolder);
+}
+
 // The checks every file the catalogue names goes through: where it leads, whether it is there,
 // and whether it is a file. Returns the lookup when there is a file to look into further.
 struct FileRole {
@@ -161,9 +194,16 @@ bool CheckNamedFile(DiscCheck& check, const FileRole& role, const std::string& s
         return false;
     }
     found = LookUp(discPath, keepFolderCase);
+    Need(check, found.path);
     switch (found.kind) {
         case FileKind::Missing:
-            Add(check, Severity::Error, what + "-missing", subject, named + " is missing");
+            if (EntryStatusOf(found.path).kind == FileKind::Link) {
+                Add(check, Severity::Error, what + "-missing", subject,
+                    named + " is a symbolic link to " + Shown(LinkTarget(found.path)) +
+                        ", which is not there");
+            } else {
+                Add(check, Severity::Error, what + "-missing", subject, named + " is missing");
+            }
             return false;
         case FileKind::Unreadable:
             Add(check, Severity::Error, what + "-unreadable", subject,
@@ -179,6 +219,11 @@ bool CheckNamedFile(DiscCheck& check, const FileRole& role, const std::string& s
             return false;
         case FileKind::File:
             break;
+    }
+    if (const std::error_code error = WhyNotReadable(found.path)) {
+        Add(check, Severity::Error, what + "-unreadable", subject,
+            named + " cannot be read: " + error.message());
+        return false;
     }
     if (found.caseDiffers) {
         Add(check, Severity::Warning, what + "-case", subject,
@@ -213,7 +258,13 @@ void CheckCatalogueFile(DiscCheck& check)
             "pelmo.ini is not a file (a pipe, a device or a socket): the menu is empty");
         return;
     }
-    const FileContents contents = ReadWholeFile(CatalogueFileName);
+    Need(check, CatalogueFileName);
+    const FileContents contents = ReadWholeFile(CatalogueFileName, MaxCatalogueBytes);
+    if (contents.error == std::errc::file_too_large) {
+        Add(check, Severity::Error, "catalogue-too-large", subject,
+            TooLargeText(CatalogueFileName, contents.size) + ": the menu is empty");
+        return;
+    }
     if (contents.error) {
         Add(check, Severity::Error, "catalogue-unreadable", subject,
             "pelmo.ini cannot be read: " + contents.error.message() + ": the menu is empty");
@@ -227,11 +278,28 @@ void CheckCatalogueFile(DiscCheck& check)
         if (file.Get("Global", key, "\x01") != "\x01" || file.Get("Global", key, "\x02") != "\x02")
             anyKey = true;
     }
+    if (!anyKey && contents.bytes.starts_with(Utf8ByteOrderMark)) {
+        Add(check, Severity::Error, "catalogue-byte-order-mark", subject,
+            "pelmo.ini begins with a UTF-8 byte-order mark, which hides its first section "
+            "[Global]: the menu is empty. Save it as UTF-8 without BOM (or as ANSI)");
+        return;
+    }
     if (!anyKey) {
         Add(check, Severity::Error, "catalogue-no-global", subject,
             "pelmo.ini has no [Global] section with Entries, Command, Params or Codecs: the menu "
             "is empty");
         return;
+    }
+    for (const char* key : {"Entries", "Codecs"}) {
+        const std::string value = file.Get("Global", key, "0");
+        const std::size_t digit = value.find_first_not_of(" \t+-");
+        if (digit == std::string::npos || !std::isdigit(static_cast<unsigned char>(value[digit]))) {
+            Add(check, Severity::Error, std::string("catalogue-not-number"), subject,
+                std::string("Global -> ") + key + " is \"" + Shown(value) +
+                    "\", not a number: the launcher reads 0" +
+                    (std::string(key) == "Entries" ? ", the menu shows no movie"
+                                                   : ", no codec button is shown"));
+        }
     }
     const long codecs = std::strtol(file.Get("Global", "Codecs", "0").c_str(), nullptr, 10);
     if (codecs > static_cast<long>(MaxCodecs)) {
@@ -254,8 +322,13 @@ void CheckPlayer(DiscCheck& check)
         Add(check, Severity::Error, "player-unset", subject,
             "the player is not set (Command is \"" + Shown(command) +
                 "\"): no movie can be played");
-    } else if (IsWebAddress(command) || IsAbsolute(command)) {
+    } else if (IsWebAddress(command)) {
         // Not on the disc: only the viewer's machine can tell.
+    } else if (IsAbsolute(command)) {
+        Add(check, Severity::Warning, "player-absolute", subject,
+            "player " + Shown(command) +
+                " is a path on this machine, not on the disc: the viewer's machine may not have "
+                "it");
     } else if (command.find_first_of("\\/") != std::string::npos) {
         Lookup found;
         CheckNamedFile(check, {"player", "player"}, subject, command, false, found);
@@ -353,7 +426,13 @@ void CheckAutostart(DiscCheck& check)
             "autorun.inf is missing: the disc does not start the launcher by itself on Windows "
             "(Init writes it)");
     } else {
-        const FileContents contents = ReadWholeFile(autorun.path);
+        Need(check, autorun.path);
+        const FileContents contents = ReadWholeFile(autorun.path, MaxCatalogueBytes);
+        if (contents.error == std::errc::file_too_large) {
+            Add(check, Severity::Warning, "autorun-too-large", AutorunName,
+                TooLargeText(autorun.path, contents.size) +
+                    ": Windows does not start the launcher from it");
+        }
         const std::string program =
             AutorunProgram(ProfileFile(contents.bytes).Get("AutoRun", "open", ""));
         if (!SameIgnoringCase(program, WindowsProgramName)) {
@@ -362,18 +441,38 @@ void CheckAutostart(DiscCheck& check)
                     "\", not launcher.exe: inserting the disc does not start the launcher");
         }
     }
-    if (LookUp(WindowsProgramName, false).kind != FileKind::File) {
+    if (const Lookup program = LookUp(WindowsProgramName, false); program.kind == FileKind::File) {
+        Need(check, program.path);
+    } else {
         Add(check, Severity::Error, "launcher-missing", WindowsProgramName,
             "launcher.exe is not in the folder: the disc cannot start the launcher on Windows");
     }
+}
+
+// Whether the catalogue needs path (relative to the folder, '/' between components): one of its
+// files, or a folder on the way to one.
+bool IsNeeded(const DiscCheck& check, const std::string& path)
+{
+    return std::any_of(check.needed.begin(), check.needed.end(), [&path](const std::string& need) {
+        return need == path ||
+               (need.size() > path.size() && need.starts_with(path) && need[path.size()] == '/');
+    });
+}
+
+// A problem of a name or a file of the folder: an error when the catalogue needs it (a viewer
+// meets it), a warning otherwise.
+void AddFound(DiscCheck& check, const std::string& path, std::string what, std::string text)
+{
+    Add(check, IsNeeded(check, path) ? Severity::Error : Severity::Warning, std::move(what), path,
+        std::move(text));
 }
 
 // Name rules of the discs' file systems and of Windows, which reads the Joliet names.
 void CheckName(DiscCheck& check, const std::string& name, const std::string& path)
 {
     if (!IsValidUtf8(name)) {
-        Add(check, Severity::Warning, "name-not-utf8", path,
-            "the name is not UTF-8 text: other systems show it garbled");
+        AddFound(check, path, "name-not-utf8",
+                 "the name is not UTF-8 text: other systems show it garbled");
     } else {
         std::size_t units = 0;
         for (std::size_t i = 0; i < name.size(); ++i) {
@@ -382,10 +481,16 @@ void CheckName(DiscCheck& check, const std::string& name, const std::string& pat
                 units += byte >= 0xF0 ? 2 : 1;
         }
         if (units > JolietNameUnits) {
-            Add(check, Severity::Warning, "name-too-long", path,
-                "the name is " + std::to_string(units) +
-                    " UTF-16 units long, more than the 64 Joliet allows: Windows sees it cut");
+            AddFound(check, path, "name-too-long",
+                     "the name is " + std::to_string(units) +
+                         " UTF-16 units long, more than the 103 Joliet holds: Windows sees it cut");
         }
+    }
+    // Joliet holds every character Windows allows in a name but the version separator.
+    if (name.find(';') != std::string::npos) {
+        AddFound(check, path, "name-joliet",
+                 "the name holds \";\", which Joliet cannot hold: Windows sees \"_\" in its "
+                 "place");
     }
     const auto refused = std::find_if(name.begin(), name.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"\\|?*", c) != nullptr;
@@ -394,11 +499,12 @@ void CheckName(DiscCheck& check, const std::string& name, const std::string& pat
         const auto byte = static_cast<unsigned char>(*refused);
         char shown[8];
         std::snprintf(shown, sizeof shown, byte < 0x20 ? "\\x%02X" : "%c", byte);
-        Add(check, Severity::Warning, "name-refused", path,
+        AddFound(
+            check, path, "name-refused",
             std::string("the name holds \"") + shown + "\", which Windows refuses in file names");
     } else if (name.back() == '.' || name.back() == ' ') {
-        Add(check, Severity::Warning, "name-refused", path,
-            "the name ends in a dot or a blank, which Windows drops");
+        AddFound(check, path, "name-refused",
+                 "the name ends in a dot or a blank, which Windows drops");
     } else {
         std::string stem = name.substr(0, name.find('.'));
         for (char& c : stem)
@@ -407,9 +513,31 @@ void CheckName(DiscCheck& check, const std::string& name, const std::string& pat
                               (stem.starts_with("COM") || stem.starts_with("LPT")) &&
                               stem[3] >= '1' && stem[3] <= '9';
         if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || numbered) {
-            Add(check, Severity::Warning, "name-refused", path,
-                "the name is a device name on Windows: the file cannot be opened there");
+            AddFound(check, path, "name-refused",
+                     "the name is a device name on Windows: the file cannot be opened there");
         }
+    }
+}
+
+// Two names of one folder that differ only in letter case are one name on Windows, which shows
+// one of the two files.
+void CheckCaseTwins(DiscCheck& check, const std::string& folder,
+                    const std::vector<std::string>& names)
+{
+    std::map<QString, std::string> seen;
+    for (const std::string& name : names) {
+        const QString folded =
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
+        const auto [first, added] = seen.emplace(folded, name);
+        if (added)
+            continue;
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        const std::string other = folder.empty() ? first->second : folder + "/" + first->second;
+        Add(check,
+            IsNeeded(check, path) || IsNeeded(check, other) ? Severity::Error : Severity::Warning,
+            "name-case-twin", path,
+            "the name differs from " + Shown(first->second) +
+                " only in letter case: Windows sees one name and shows only one of the two");
     }
 }
 
@@ -417,7 +545,46 @@ struct Walk {
     std::uint64_t roundedBytes = 0;
     std::uint64_t entries = 0;
     std::uint64_t folders = 1;
+    std::vector<std::string> ancestors;  // the folders being walked, links resolved
 };
+
+// A symbolic link goes on the disc as what it leads to, when that is a file or a folder; the
+// image writer follows the same rule. Returns what the link leads to, or a Missing status when it
+// stays off the disc.
+FileStatus FollowLink(DiscCheck& check, const std::string& path, const Walk& walk)
+{
+    const std::string target = LinkTarget(path);
+    const std::string leads = "a symbolic link to " + Shown(target);
+    FileStatus status = StatusOf(path);
+    switch (status.kind) {
+        case FileKind::File:
+            break;
+        case FileKind::Folder:
+            if (std::find(walk.ancestors.begin(), walk.ancestors.end(), CanonicalPath(path)) !=
+                walk.ancestors.end()) {
+                AddFound(check, path, "link-loop",
+                         leads + ", a folder it lies in: a loop, left off the disc");
+                return {};
+            }
+            break;
+        case FileKind::Missing:
+            AddFound(check, path, "link-dangling",
+                     leads + ", which is not there: left off the disc");
+            return {};
+        case FileKind::Unreadable:
+            AddFound(check, path, "link-unreadable",
+                     leads + " that cannot be followed (" + status.error.message() +
+                         "): left off the disc");
+            return {};
+        case FileKind::Other:
+        case FileKind::Link:
+            AddFound(check, path, "link-not-file",
+                     leads + ", a pipe, a device or a socket: left off the disc");
+            return {};
+    }
+    check.links.push_back({path, target});
+    return status;
+}
 
 void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
 {
@@ -429,17 +596,29 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
     }
     std::vector<std::string>& names = listing.names;
     std::sort(names.begin(), names.end());
+    CheckCaseTwins(check, folder, names);
 
     for (const std::string& name : names) {
         const std::string path = folder.empty() ? name : folder + "/" + name;
-        ++walk.entries;
-        CheckName(check, name, path);
-        const FileStatus status = EntryStatusOf(path);
+        FileStatus status = EntryStatusOf(path);
+        if (status.kind == FileKind::Link)
+            status = FollowLink(check, path, walk);
         if (status.kind == FileKind::Missing || status.kind == FileKind::Unreadable)
             continue;
+        if (status.kind == FileKind::File && !IsNeeded(check, path) &&
+            IsImageLeftover(name, path, status.size)) {
+            Add(check, Severity::Warning, "image-leftover", path,
+                "a disc image or what an image run left (" + std::to_string(status.size) +
+                    " bytes): left off the disc");
+            continue;
+        }
+        ++walk.entries;
+        CheckName(check, name, path);
         if (status.kind == FileKind::Folder) {
             ++walk.folders;
+            walk.ancestors.push_back(CanonicalPath(path));
             WalkFolder(check, path, walk);
+            walk.ancestors.pop_back();
         } else if (status.kind == FileKind::File) {
             const std::uint64_t size = status.size;
             check.fileBytes += size;
@@ -451,9 +630,6 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
                         ", over 4 GiB: its disc needs ISO level 3, which some older systems "
                         "cannot read");
             }
-        } else if (status.kind == FileKind::Link) {
-            Add(check, Severity::Warning, "not-a-file", path,
-                "a symbolic link: Windows does not see it on the disc");
         } else {
             Add(check, Severity::Warning, "not-a-file", path,
                 "a pipe, a device or a socket: it cannot go on a disc");
@@ -464,6 +640,7 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
 void CheckFolder(DiscCheck& check)
 {
     Walk walk;
+    walk.ancestors.push_back(CanonicalPath(""));
     WalkFolder(check, std::string(), walk);
     // Three directory trees (ISO 9660, Joliet, Rock Ridge names) of about a hundred bytes an entry,
     // a sector per folder in each, and the volume's own few hundred kilobytes.

@@ -49,6 +49,14 @@ struct DiscCheck {
     std::uint64_t fileCount = 0;
     std::uint64_t imageBytes = 0;   // the estimated size of its disc image
     std::vector<std::string> fits;  // the names of the media the image fits on, smallest first
+    // The files the catalogue needs and the launcher's own, as the folder spells them: relative to
+    // it, separated by '/'. A viewer sees a failure when any of them is missing on the disc.
+    std::vector<std::string> needed;
+    struct Link {
+        std::string path;    // relative to the folder
+        std::string target;  // as the link says it
+    };
+    std::vector<Link> links;  // the symbolic links followed onto the disc, in folder order
 
     bool HasErrors() const;
 };

@@ -1,5 +1,7 @@
 #include "check/DiscImage.h"
 
+#include "check/ImageLeftover.h"
+
 #define LIBISOFS_WITHOUT_LIBBURN
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <dirent.h>
@@ -21,6 +25,10 @@
 namespace {
 
 constexpr std::size_t MaxLabelLength = 32;
+constexpr std::size_t MaxJolietLabelUnits = 16;
+// The volume identifier in the primary volume descriptor (sector 16).
+constexpr off_t PrimaryLabelAt = 16 * 2048 + 40;
+constexpr const char* RelocationFolder = "rr_moved";
 constexpr std::uint64_t LargestLevel2File = 0xFFFFFFFFull;
 constexpr std::size_t Sector = 2048;
 
@@ -31,6 +39,8 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(250);
 
 std::string SystemError(int error) { return std::strerror(error); }
 
+std::string ShownBytes(std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; }
+
 // libisofs keeps global state: started once, for the life of the program.
 bool StartLibisofs()
 {
@@ -40,12 +50,43 @@ bool StartLibisofs()
         // Names on the disc folder are UTF-8, whatever the locale of the caller says.
         char utf8[] = "UTF-8";
         iso_set_local_charset(utf8, 0);
-        // Its own messages go to standard error only when something fails.
-        char never[] = "NEVER", failure[] = "FAILURE", prefix[] = "launcher-check (libisofs): ";
-        iso_set_msgs_severities(never, failure, prefix);
+        // Its warnings are queued for the author (ImageResult::libraryMessages); nothing is printed
+        // behind our back.
+        char warning[] = "WARNING", never[] = "NEVER", prefix[] = "launcher-check (libisofs): ";
+        iso_set_msgs_severities(warning, never, prefix);
         return true;
     }();
     return started;
+}
+
+// libisofs 1.5.4 miscounts the continuation areas of Rock Ridge names when one folder holds many
+// names too long for their directory records (over about 110 bytes): the tree it writes ends
+// before the place it computed, and the image it would finish is unreadable. It says so as a
+// warning once that tree is written, early in the image.
+constexpr std::string_view LayoutFault = "Calculated and written ECMA-119 tree end differ";
+
+// What libisofs queued while it made the image: its warnings, for the author to read. Returns the
+// message of the layout fault above, when it is among them.
+std::string TakeLibraryMessages(ImageResult& result)
+{
+    char minimum[] = "WARNING";
+    int code = 0, image = 0;
+    char text[ISO_MSGS_MESSAGE_LEN], severity[80];
+    std::string fault;
+    while (iso_obtain_msgs(minimum, &code, &image, text, severity) == 1) {
+        if (std::string_view(text).starts_with(LayoutFault))
+            fault = text;
+        else
+            result.libraryMessages.push_back(std::string(severity) + ": " + text);
+    }
+    return fault;
+}
+
+std::string LayoutFaultText(const std::string& message)
+{
+    return "the image library (libisofs) miscounted the layout of the image (\"" + message +
+           "\"), a fault of the library that many names of over about 110 bytes in one folder "
+           "set off: nothing written. Shorter names, or fewer long ones in a folder, avoid it";
 }
 
 std::string AbsolutePath(const std::string& path)
@@ -111,15 +152,16 @@ private:
 
 // The temporary file being written, for the handler below; empty when there is none.
 char InterruptedPath[PATH_MAX + 32];
-struct sigaction PreviousActions[3];
-constexpr int CleanedUpSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int CleanedUpSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
+constexpr int GuardedSignals = std::size(CleanedUpSignals);
+struct sigaction PreviousActions[GuardedSignals];
 
 // An interrupted run (Ctrl-C, a closed terminal) takes its temporary file with it.
 void RemoveTemporaryAndDie(int signal)
 {
     if (InterruptedPath[0] != '\0')
         unlink(InterruptedPath);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < GuardedSignals; ++i) {
         if (CleanedUpSignals[i] == signal)
             sigaction(signal, &PreviousActions[i], nullptr);
     }
@@ -130,15 +172,16 @@ void RemoveTemporaryAndDie(int signal)
 // program is interrupted while it is being written.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& output)
-        : Path(FolderOf(output) + "/." + NameOf(output) + ".XXXXXX")
+    // A short name of its own beside the output: any name the output may have leaves room for it.
+    TemporaryFile(const std::string& output, mode_t mode)
+        : Path(FolderOf(output) + "/" + TemporaryImagePrefix + "XXXXXX")
     {
         Fd = mkostemp(Path.data(), O_CLOEXEC);
         if (Fd < 0) {
             Error = errno;
         } else {
             Created = true;
-            fchmod(Fd, 0644);
+            fchmod(Fd, mode);
             GuardAgainstInterruption();
         }
     }
@@ -182,7 +225,7 @@ private:
         struct sigaction action {};
         action.sa_handler = RemoveTemporaryAndDie;
         sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < GuardedSignals; ++i) {
             sigaction(CleanedUpSignals[i], &action, &PreviousActions[i]);
             // A signal ignored by whoever started us (nohup) stays ignored.
             if (PreviousActions[i].sa_handler == SIG_IGN)
@@ -193,7 +236,7 @@ private:
     {
         if (InterruptedPath[0] == '\0')
             return;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < GuardedSignals; ++i)
             sigaction(CleanedUpSignals[i], &PreviousActions[i], nullptr);
         InterruptedPath[0] = '\0';
     }
@@ -240,10 +283,10 @@ constexpr std::size_t StreamBufferBytes = 1 << 20;
 // Tells our streams apart from any other file system libisofs knows.
 constexpr unsigned int StreamFileSystemId = 0x4c43;
 
-// What went wrong while libisofs read the folder's files (it would put zeros in their place).
+// What went wrong while libisofs read the folder's files (it would put zeros in their place, or
+// cut what is more than it expected): the first such file and why, one sentence.
 struct ReadFailure {
-    std::string path;
-    int error = 0;
+    std::string text;
 };
 
 struct FileStreamData {
@@ -251,6 +294,7 @@ struct FileStreamData {
     off_t size = 0;
     dev_t device = 0;
     ino_t inode = 0;
+    timespec mtime{};
     ReadFailure* failure = nullptr;
     int fd = -1;
     std::vector<unsigned char> buffer;
@@ -287,12 +331,27 @@ FileStreamData& DataOf(IsoStream* stream)
     return *static_cast<FileStreamData*>(reinterpret_cast<StreamLayout*>(stream)->data);
 }
 
+void NoteFailure(FileStreamData& data, const std::string& why)
+{
+    if (data.failure->text.empty())
+        data.failure->text = data.path + " " + why;
+}
+
 void NoteFailure(FileStreamData& data, int error)
 {
-    if (data.failure->error == 0) {
-        data.failure->path = data.path;
-        data.failure->error = error;
-    }
+    NoteFailure(data, std::string("cannot be read: ") + SystemError(error));
+}
+
+// A file that changed while it was being read goes on the disc as neither the old nor the new one.
+void NoteChanges(FileStreamData& data, const struct stat& now)
+{
+    if (!S_ISREG(now.st_mode))
+        NoteFailure(data, "is no longer a file");
+    else if (now.st_dev != data.device || now.st_ino != data.inode)
+        NoteFailure(data, "was replaced while the image was written");
+    else if (now.st_size != data.size || now.st_mtim.tv_sec != data.mtime.tv_sec ||
+             now.st_mtim.tv_nsec != data.mtime.tv_nsec)
+        NoteFailure(data, "changed while the image was written");
 }
 
 int StreamOpen(IsoStream* stream)
@@ -300,9 +359,19 @@ int StreamOpen(IsoStream* stream)
     FileStreamData& data = DataOf(stream);
     if (data.fd >= 0)
         return ISO_FILE_ALREADY_OPENED;
-    data.fd = open(data.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Not blocking: a file replaced by a pipe since the folder was read must not hang the writer.
+    // Links were followed when the tree was made; the path leads to the same file now.
+    data.fd = open(data.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (data.fd < 0) {
         NoteFailure(data, errno);
+        return ISO_FILE_ERROR;
+    }
+    struct stat now {};
+    if (fstat(data.fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != data.device ||
+        now.st_ino != data.inode) {
+        NoteChanges(data, now);
+        close(data.fd);
+        data.fd = -1;
         return ISO_FILE_ERROR;
     }
     posix_fadvise(data.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -317,6 +386,11 @@ int StreamClose(IsoStream* stream)
     FileStreamData& data = DataOf(stream);
     if (data.fd < 0)
         return ISO_FILE_NOT_OPENED;
+    struct stat now {};
+    if (fstat(data.fd, &now) == 0)
+        NoteChanges(data, now);
+    else
+        NoteFailure(data, errno);
     close(data.fd);
     data.fd = -1;
     std::vector<unsigned char>().swap(data.buffer);
@@ -341,8 +415,11 @@ int StreamRead(IsoStream* stream, void* to, std::size_t count)
                 NoteFailure(data, errno);
                 return ISO_FILE_READ_ERROR;
             }
-            if (got == 0)
+            if (got == 0) {
+                if (data.position < data.size)
+                    NoteFailure(data, "changed while the image was written");
                 break;
+            }
             data.begin = 0;
             data.end = static_cast<std::size_t>(got);
         }
@@ -399,6 +476,7 @@ IsoStream* NewFileStream(const std::string& path, const struct stat& status, Rea
     data->size = status.st_size;
     data->device = status.st_dev;
     data->inode = status.st_ino;
+    data->mtime = status.st_mtim;
     data->failure = failure;
     layout->iface = &FileStreamInterface;
     layout->refcount = 1;
@@ -406,30 +484,52 @@ IsoStream* NewFileStream(const std::string& path, const struct stat& status, Rea
     return reinterpret_cast<IsoStream*>(layout);
 }
 
-void CopyAttributes(IsoNode* node, const struct stat& status)
+// Every viewer gets the same, read-only files: owned by root, folders and files readable by all,
+// executable where the folder's file was; never a set-id or sticky bit.
+void SetAttributes(IsoNode* node, const struct stat& status)
 {
-    iso_node_set_permissions(node, status.st_mode & 07777);
+    const bool runnable = S_ISDIR(status.st_mode) || (status.st_mode & 0111) != 0;
+    iso_node_set_permissions(node, runnable ? 0555 : 0444);
+    iso_node_set_uid(node, 0);
+    iso_node_set_gid(node, 0);
     iso_node_set_mtime(node, status.st_mtime);
     iso_node_set_atime(node, status.st_atime);
     iso_node_set_ctime(node, status.st_ctime);
 }
 
-// The image's tree, made from the folder: folders, files and symbolic links as they are; pipes,
-// devices and sockets cannot go on a disc and are left out, as are the excluded paths.
+// What the folder gives the image, for the trees read back to be compared with.
+struct SourceEntry {
+    std::string source;  // the path in the folder, links followed to it
+    bool folder = false;
+    std::uint64_t size = 0;
+};
+
+// The image's tree, made from the folder: folders and files; a symbolic link to a folder or a file
+// as what it leads to (a viewer's system could not follow it: Windows sees no links on a disc, and
+// where it leads need not be on the disc). Pipes, devices, sockets, dangling links and links round
+// in a loop cannot go on a disc and are left out (the check names them), as are the excluded
+// paths and the leftovers of image runs.
 struct TreeBuilder {
     IsoImage* image;
     std::vector<std::string> excluded;
+    std::set<std::string> needed;
     ReadFailure* failure;
     std::string error;
     std::uint64_t largestFile = 0;
+    std::map<std::string, SourceEntry> entries;  // by path in the image
+    std::vector<std::string> leftOut;
+    std::vector<std::pair<dev_t, ino_t>> ancestors;  // the folders being added, outermost first
 
-    bool AddFolder(IsoDir* dir, const std::string& path)
+    bool AddFolder(IsoDir* dir, const std::string& path, const std::string& relative)
     {
         DIR* folder = opendir(path.c_str());
         if (folder == nullptr) {
             error = "cannot read the folder " + path + ": " + SystemError(errno);
             return false;
         }
+        struct stat own {};
+        fstat(dirfd(folder), &own);
+        ancestors.emplace_back(own.st_dev, own.st_ino);
         std::vector<std::string> names;
         while (const dirent* item = readdir(folder)) {
             const std::string name = item->d_name;
@@ -437,31 +537,44 @@ struct TreeBuilder {
                 names.push_back(name);
         }
         closedir(folder);
+        std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
-            const std::string full = path + "/" + name;
-            if (std::find(excluded.begin(), excluded.end(), full) != excluded.end())
-                continue;
-            if (!AddEntry(dir, name, full))
+            if (!AddEntry(dir, path + "/" + name, relative.empty() ? name : relative + "/" + name,
+                          name))
                 return false;
         }
+        ancestors.pop_back();
         return true;
     }
 
-    bool AddEntry(IsoDir* dir, const std::string& name, const std::string& full)
+    bool AddEntry(IsoDir* dir, const std::string& full, const std::string& relative,
+                  const std::string& name)
     {
+        if (std::find(excluded.begin(), excluded.end(), full) != excluded.end())
+            return true;
         struct stat status {};
-        if (lstat(full.c_str(), &status) != 0) {
+        if (stat(full.c_str(), &status) != 0) {
+            if (lstat(full.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+                return true;  // dangling, or round in a loop
             error = "cannot read " + full + ": " + SystemError(errno);
             return false;
         }
         IsoNode* node = nullptr;
         int added = 0;
         if (S_ISDIR(status.st_mode)) {
+            const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
+            if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end())
+                return true;  // a link back to a folder above: a loop
             IsoDir* sub = nullptr;
             added = iso_image_add_new_dir(image, dir, name.c_str(), &sub);
             node = reinterpret_cast<IsoNode*>(sub);
         } else if (S_ISREG(status.st_mode)) {
-            largestFile = std::max(largestFile, static_cast<std::uint64_t>(status.st_size));
+            const auto size = static_cast<std::uint64_t>(status.st_size);
+            if (!needed.contains(relative) && IsImageLeftover(name, full, size)) {
+                leftOut.push_back(relative);
+                return true;
+            }
+            largestFile = std::max(largestFile, size);
             IsoStream* stream = NewFileStream(full, status, failure);
             IsoFile* file = nullptr;
             added = stream == nullptr
@@ -470,17 +583,6 @@ struct TreeBuilder {
             if (added < 0 && stream != nullptr)
                 iso_stream_unref(stream);
             node = reinterpret_cast<IsoNode*>(file);
-        } else if (S_ISLNK(status.st_mode)) {
-            std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
-            const ssize_t length = readlink(full.c_str(), target.data(), target.size());
-            if (length < 0) {
-                error = "cannot read the link " + full + ": " + SystemError(errno);
-                return false;
-            }
-            target.resize(std::min(static_cast<std::size_t>(length), target.size()));
-            IsoSymlink* link = nullptr;
-            added = iso_image_add_new_symlink(image, dir, name.c_str(), target.c_str(), &link);
-            node = reinterpret_cast<IsoNode*>(link);
         } else {
             return true;
         }
@@ -488,12 +590,355 @@ struct TreeBuilder {
             error = "cannot put " + full + " into the image: " + iso_error_to_msg(added);
             return false;
         }
-        CopyAttributes(node, status);
-        return !S_ISDIR(status.st_mode) || AddFolder(reinterpret_cast<IsoDir*>(node), full);
+        SetAttributes(node, status);
+        entries[relative] = {
+            full, S_ISDIR(status.st_mode),
+            static_cast<std::uint64_t>(S_ISREG(status.st_mode) ? status.st_size : 0)};
+        return !S_ISDIR(status.st_mode) ||
+               AddFolder(reinterpret_cast<IsoDir*>(node), full, relative);
     }
 };
 
+struct DataSourceDeleter {
+    void operator()(IsoDataSource* source) const { iso_data_source_unref(source); }
+};
+
+// An image read through the tree of one view, as that view's system reads it.
+class ImportedImage {
+public:
+    ImportedImage(const std::string& path, ImageView view)
+    {
+        if (!StartLibisofs()) {
+            Error = "the image library does not start";
+            return;
+        }
+        IsoDataSource* source = nullptr;
+        if (const int status = iso_data_source_new_from_file(path.c_str(), &source); status < 0) {
+            Error = std::string("cannot read the image: ") + iso_error_to_msg(status);
+            return;
+        }
+        Source.reset(source);
+        IsoImage* image = nullptr;
+        if (const int status = iso_image_new("", &image); status < 0) {
+            Error = std::string("cannot read the image: ") + iso_error_to_msg(status);
+            return;
+        }
+        Image.reset(image);
+        IsoReadOpts* options = nullptr;
+        if (const int status = iso_read_opts_new(&options, 0); status < 0) {
+            Error = std::string("cannot read the image: ") + iso_error_to_msg(status);
+            return;
+        }
+        if (view == ImageView::Joliet) {
+            iso_read_opts_set_no_rockridge(options, 1);
+            iso_read_opts_set_preferjoliet(options, 1);
+            // The names as recorded: a version number left on them is what Windows shows too.
+            iso_read_opts_set_joliet_map(options, 0);
+        } else {
+            iso_read_opts_set_no_joliet(options, 1);
+        }
+        iso_read_opts_set_no_iso1999(options, 1);
+        iso_read_opts_set_no_aaip(options, 1);
+        iso_read_opts_set_no_md5(options, 1);
+        IsoReadImageFeatures* features = nullptr;
+        const int status = iso_image_import(image, source, options, &features);
+        iso_read_opts_free(options);
+        if (status < 0) {
+            Error = std::string("cannot read the image: ") + iso_error_to_msg(status);
+        } else if (view == ImageView::Joliet && !iso_read_image_features_has_joliet(features)) {
+            Error = "the image has no Joliet tree";
+        } else if (view == ImageView::RockRidge && !iso_read_image_features_rr_loaded(features)) {
+            Error = "the image has no Rock Ridge tree";
+        }
+        if (features != nullptr)
+            iso_read_image_features_destroy(features);
+    }
+
+    const std::string& Failure() const { return Error; }
+    IsoDir* Root() const { return iso_image_get_root(Image.get()); }
+
+private:
+    std::unique_ptr<IsoDataSource, DataSourceDeleter> Source;
+    std::unique_ptr<IsoImage, ImageDeleter> Image;
+    std::string Error;
+};
+
+// Calls visit for every node below dir, a folder before what it holds, with its path.
+void VisitTree(IsoDir* dir, const std::string& prefix,
+               const std::function<void(IsoNode*, const std::string&)>& visit)
+{
+    IsoDirIter* iterator = nullptr;
+    if (iso_dir_get_children(dir, &iterator) != 1)
+        return;
+    IsoNode* node = nullptr;
+    while (iso_dir_iter_next(iterator, &node) == 1) {
+        const std::string name = iso_node_get_name(node);
+        const std::string path = prefix.empty() ? name : prefix + "/" + name;
+        visit(node, path);
+        if (ISO_NODE_IS_DIR(node))
+            VisitTree(reinterpret_cast<IsoDir*>(node), path, visit);
+    }
+    iso_dir_iter_free(iterator);
+}
+
+struct StreamCloser {
+    void operator()(IsoStream* stream) const { iso_stream_close(stream); }
+};
+
+// Reads a file of an imported image piece by piece; false when it cannot be read to its end.
+bool ReadStream(IsoNode* node, const std::function<bool(const char*, std::size_t)>& take)
+{
+    IsoStream* stream = iso_file_get_stream(reinterpret_cast<IsoFile*>(node));
+    if (stream == nullptr || iso_stream_open(stream) < 0)
+        return false;
+    const std::unique_ptr<IsoStream, StreamCloser> open(stream);
+    std::vector<char> buffer(ChunkBytes);
+    for (;;) {
+        const int got = iso_stream_read(stream, buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!take(buffer.data(), static_cast<std::size_t>(got)))
+            return false;
+    }
+}
+
+// Whether a file of the image holds the same bytes as the folder's file.
+// Where a file's bytes lie in the image; none when libisofs cannot tell.
+std::vector<iso_file_section> SectionsOf(IsoNode* node)
+{
+    int count = 0;
+    iso_file_section* sections = nullptr;
+    std::vector<iso_file_section> found;
+    if (iso_file_get_old_image_sections(reinterpret_cast<IsoFile*>(node), &count, &sections, 0) ==
+        1) {
+        found.assign(sections, sections + count);
+        std::free(sections);
+    }
+    return found;
+}
+
+std::string ExtentsOf(IsoNode* node)
+{
+    std::string extents;
+    for (const iso_file_section& section : SectionsOf(node))
+        extents += std::to_string(section.block) + ":" + std::to_string(section.size) + " ";
+    return extents;
+}
+
+// Reads a file of the image piece by piece: straight from its extents in the image file, a
+// megabyte at a time (libisofs's own stream reads a sector per call), or through the stream when
+// libisofs cannot tell where it lies. False when it cannot be read to its end.
+bool ReadImageBytes(const std::string& image, IsoNode* node,
+                    const std::function<bool(const char*, std::size_t)>& take)
+{
+    const std::vector<iso_file_section> sections = SectionsOf(node);
+    if (sections.empty())
+        return ReadStream(node, take);
+    const int fd = open(image.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::vector<char> buffer(StreamBufferBytes);
+    bool whole = true;
+    for (const iso_file_section& section : sections) {
+        auto at = static_cast<off_t>(section.block) * static_cast<off_t>(Sector);
+        std::size_t left = section.size;
+        while (whole && left > 0) {
+            const ssize_t got = pread(fd, buffer.data(), std::min(left, buffer.size()), at);
+            whole = got > 0 && take(buffer.data(), static_cast<std::size_t>(got));
+            if (whole) {
+                left -= static_cast<std::size_t>(got);
+                at += got;
+            }
+        }
+    }
+    close(fd);
+    return whole;
+}
+
+bool SameContent(const std::string& image, IsoNode* node, const std::string& source)
+{
+    const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    std::vector<char> theirs(StreamBufferBytes);
+    off_t at = 0;
+    bool same = ReadImageBytes(image, node, [&](const char* bytes, std::size_t count) {
+        std::size_t compared = 0;
+        while (compared < count) {
+            const ssize_t got =
+                pread(fd, theirs.data(), std::min(count - compared, theirs.size()), at);
+            if (got <= 0 ||
+                std::memcmp(bytes + compared, theirs.data(), static_cast<std::size_t>(got)) != 0)
+                return false;
+            compared += static_cast<std::size_t>(got);
+            at += got;
+        }
+        return true;
+    });
+    char more = 0;
+    same = same && pread(fd, &more, 1, at) == 0;
+    close(fd);
+    return same;
+}
+
+ImageEntry EntryOf(IsoNode* node, const std::string& path)
+{
+    ImageEntry entry;
+    entry.path = path;
+    switch (iso_node_get_type(node)) {
+        case LIBISO_DIR:
+            entry.kind = ImageEntry::Kind::Folder;
+            break;
+        case LIBISO_FILE:
+            entry.kind = ImageEntry::Kind::File;
+            entry.size =
+                static_cast<std::uint64_t>(iso_file_get_size(reinterpret_cast<IsoFile*>(node)));
+            break;
+        case LIBISO_SYMLINK:
+            entry.kind = ImageEntry::Kind::Link;
+            break;
+        default:
+            entry.kind = ImageEntry::Kind::Other;
+    }
+    entry.mode = iso_node_get_permissions(node) & 07777;
+    entry.uid = iso_node_get_uid(node);
+    entry.gid = iso_node_get_gid(node);
+    return entry;
+}
+
+// UTF-16 big-endian text, as Joliet records it, in UTF-8; blanks at the end dropped.
+std::string FromUtf16BigEndian(std::string_view bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t unit =
+            static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = static_cast<unsigned char>(bytes[i + 2]) << 8 |
+                                 static_cast<unsigned char>(bytes[i + 3]);
+            if (low >= 0xDC00 && low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (unit < 0x80) {
+            text.push_back(static_cast<char>(unit));
+        } else if (unit < 0x800) {
+            text.push_back(static_cast<char>(0xC0 | unit >> 6));
+            text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else if (unit < 0x10000) {
+            text.push_back(static_cast<char>(0xE0 | unit >> 12));
+            text.push_back(static_cast<char>(0x80 | (unit >> 6 & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else {
+            text.push_back(static_cast<char>(0xF0 | unit >> 18));
+            text.push_back(static_cast<char>(0x80 | (unit >> 12 & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (unit >> 6 & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        }
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// The volume label a view's system shows: the primary volume descriptor's for Rock Ridge, the
+// Joliet supplementary descriptor's for Joliet. Read from the descriptors themselves.
+std::string LabelOf(const std::string& image, ImageView view)
+{
+    const int fd = open(image.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string label;
+    unsigned char descriptor[Sector];
+    for (off_t sector = 16; sector < 16 + 32; ++sector) {
+        if (pread(fd, descriptor, Sector, sector * static_cast<off_t>(Sector)) !=
+                static_cast<ssize_t>(Sector) ||
+            std::memcmp(descriptor + 1, "CD001", 5) != 0 || descriptor[0] == 255)
+            break;
+        const std::string_view id(reinterpret_cast<const char*>(descriptor) + 40, 32);
+        const bool joliet = descriptor[0] == 2 && descriptor[88] == '%' && descriptor[89] == '/';
+        if (view == ImageView::RockRidge && descriptor[0] == 1) {
+            label = std::string(id);
+            label.erase(label.find_last_not_of(' ') + 1);
+            break;
+        }
+        if (view == ImageView::Joliet && joliet) {
+            label = FromUtf16BigEndian(id);
+            break;
+        }
+    }
+    close(fd);
+    return label;
+}
+
+// What a tree of the image holds differently from the folder it was made of. With verify, the
+// content of every file is compared with the folder's; a file whose extents were compared in an
+// earlier tree (verified, by path) is not read again when it lies in the same place.
+void CompareView(const std::string& image, ImageView view, const TreeBuilder& tree, bool verify,
+                 std::map<std::string, std::string>& verified, std::vector<ViewProblem>& problems,
+                 std::string& error)
+{
+    const ImportedImage imported(image, view);
+    if (!imported.Failure().empty()) {
+        error = imported.Failure();
+        return;
+    }
+    std::map<std::string, IsoNode*> seen;
+    VisitTree(imported.Root(), "",
+              [&seen](IsoNode* node, const std::string& path) { seen.emplace(path, node); });
+    const auto needed = [&tree](const std::string& path) {
+        if (tree.needed.contains(path))
+            return true;
+        const auto after = tree.needed.lower_bound(path + "/");
+        return after != tree.needed.end() && after->starts_with(path + "/");
+    };
+    for (const auto& [path, source] : tree.entries) {
+        const auto found = seen.find(path);
+        if (found == seen.end()) {
+            problems.push_back({view, needed(path), path, "is not there under its name"});
+            continue;
+        }
+        IsoNode* node = found->second;
+        if (source.folder != ISO_NODE_IS_DIR(node)) {
+            problems.push_back({view, needed(path), path,
+                                source.folder ? "is not a folder there" : "is not a file there"});
+        } else if (!source.folder) {
+            const auto size =
+                static_cast<std::uint64_t>(iso_file_get_size(reinterpret_cast<IsoFile*>(node)));
+            if (size != source.size) {
+                problems.push_back({view, needed(path), path,
+                                    "is " + std::to_string(size) + " bytes there, not " +
+                                        std::to_string(source.size)});
+            } else if (verify) {
+                const std::string extents = ExtentsOf(node);
+                const auto earlier = verified.find(path);
+                if (extents.empty() || earlier == verified.end() || earlier->second != extents) {
+                    if (SameContent(image, node, source.source))
+                        verified[path] = extents;
+                    else
+                        problems.push_back({view, needed(path), path,
+                                            "holds other bytes there than the folder's file"});
+                }
+            }
+        }
+    }
+    for (const auto& [path, node] : seen) {
+        // The folder deep folders are moved into for ISO 9660 shows in Joliet, empty.
+        if (path == RelocationFolder && !tree.entries.contains(path))
+            continue;
+        if (!tree.entries.contains(path))
+            problems.push_back({view, false, path, "is there, but not in the folder"});
+    }
+}
+
 }  // namespace
+
+const char* ViewName(ImageView view)
+{
+    return view == ImageView::Joliet ? "Windows (Joliet)" : "Linux (Rock Ridge)";
+}
 
 std::string VolumeLabel(std::string_view name)
 {
@@ -510,6 +955,55 @@ std::string VolumeLabel(std::string_view name)
     return label.find_first_not_of('_') == std::string::npos ? std::string("DISC") : label;
 }
 
+std::string JolietLabel(std::string_view name)
+{
+    std::size_t units = 0, end = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const std::size_t width = byte >= 0xF0 ? 2 : 1;  // beyond the BMP: a surrogate pair
+        if (units + width > MaxJolietLabelUnits)
+            break;
+        units += width;
+        end = i + 1;
+        while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    const std::string label(name.substr(0, end));
+    return label.empty() ? std::string("DISC") : label;
+}
+
+ImageListing ReadImage(const std::string& image, ImageView view)
+{
+    ImageListing listing;
+    const ImportedImage imported(image, view);
+    listing.error = imported.Failure();
+    if (!listing.error.empty())
+        return listing;
+    listing.label = LabelOf(image, view);
+    VisitTree(imported.Root(), "", [&listing](IsoNode* node, const std::string& path) {
+        listing.entries.push_back(EntryOf(node, path));
+    });
+    return listing;
+}
+
+std::string ReadImageFile(const std::string& image, ImageView view, const std::string& path)
+{
+    const ImportedImage imported(image, view);
+    std::string content;
+    if (!imported.Failure().empty())
+        return content;
+    VisitTree(imported.Root(), "", [&](IsoNode* node, const std::string& at) {
+        if (at == path && ISO_NODE_IS_FILE(node))
+            ReadStream(node, [&content](const char* bytes, std::size_t count) {
+                content.append(bytes, count);
+                return true;
+            });
+    });
+    return content;
+}
+
 ImageResult WriteDiscImage(const ImageRequest& request)
 {
     ImageResult result;
@@ -518,18 +1012,49 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         result.error = "cannot open the folder " + request.folder + ": " + SystemError(errno);
         return result;
     }
+    const std::string outputFolder = AbsolutePath(FolderOf(request.output));
+    if (outputFolder.empty()) {
+        result.error =
+            "cannot write " + request.output + ": " + SystemError(errno) + ": nothing written";
+        return result;
+    }
+    // The output as it will be named, links of its folder resolved: inside the disc folder or not.
+    const std::string output = outputFolder + "/" + NameOf(request.output);
     struct stat outputStatus {};
-    if (stat(request.output.c_str(), &outputStatus) == 0 && !S_ISREG(outputStatus.st_mode)) {
+    const bool replacing = stat(output.c_str(), &outputStatus) == 0;
+    if (replacing && !S_ISREG(outputStatus.st_mode)) {
         result.error = request.output + " is not a file: nothing written";
         return result;
+    }
+    if (replacing && !IsImageLeftover(NameOf(output), output,
+                                      static_cast<std::uint64_t>(outputStatus.st_size))) {
+        if (output.starts_with(folder + "/")) {
+            result.error = request.output +
+                           " is a file of the disc folder, not a disc image: " + "nothing written";
+            return result;
+        }
+        if (!request.force) {
+            result.error =
+                request.output + " is not a disc image: nothing written (--force replaces it)";
+            return result;
+        }
     }
     if (!StartLibisofs()) {
         result.error = "the image library does not start";
         return result;
     }
-    result.label = VolumeLabel(request.label.empty() ? NameOf(folder) : request.label);
+    const std::string typedLabel = request.label.empty() ? NameOf(folder) : request.label;
+    result.label = VolumeLabel(typedLabel);
+    result.jolietLabel = JolietLabel(typedLabel);
 
-    TemporaryFile temporary(request.output);
+    // An old image keeps its permission bits; a new one gets what the umask leaves.
+    mode_t mode = outputStatus.st_mode & 07777;
+    if (!replacing) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    TemporaryFile temporary(output, mode);
     if (temporary.Descriptor() < 0) {
         result.error = "cannot write " + request.output + ": " +
                        SystemError(temporary.OpenError()) + ": nothing written";
@@ -537,29 +1062,36 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     }
 
     IsoImage* rawImage = nullptr;
-    if (const int status = iso_image_new(result.label.c_str(), &rawImage); status < 0) {
+    if (const int status = iso_image_new(typedLabel.c_str(), &rawImage); status < 0) {
         result.error = std::string("cannot start the image: ") + iso_error_to_msg(status);
         return result;
     }
     const std::unique_ptr<IsoImage, ImageDeleter> image(rawImage);
     // The image being written must not go into itself.
-    const std::string outputFolder = AbsolutePath(FolderOf(request.output));
     ReadFailure failure;
     TreeBuilder tree{image.get(),
-                     {outputFolder + "/" + NameOf(request.output),
-                      outputFolder + "/" + NameOf(temporary.Name())},
+                     {output, temporary.Name()},
+                     std::set<std::string>(request.needed.begin(), request.needed.end()),
                      &failure,
+                     {},
+                     0,
+                     {},
+                     {},
                      {}};
-    if (!tree.AddFolder(iso_image_get_root(image.get()), folder)) {
+    if (!tree.AddFolder(iso_image_get_root(image.get()), folder, "")) {
         result.error = tree.error + ": nothing written";
         return result;
     }
+    for (const std::string& left : tree.leftOut) {
+        struct stat leftStatus {};
+        stat((folder + "/" + left).c_str(), &leftStatus);
+        result.leftOut.push_back(left + " (" +
+                                 ShownBytes(static_cast<std::uint64_t>(leftStatus.st_size)) + ")");
+    }
     result.isoLevel = tree.largestFile > LargestLevel2File ? 3 : 2;
-
-    // The folder's own permission bits for the disc's root, like every other folder's.
-    if (struct stat folderStatus{}; stat(folder.c_str(), &folderStatus) == 0)
-        iso_node_set_permissions(reinterpret_cast<IsoNode*>(iso_image_get_root(image.get())),
-                                 folderStatus.st_mode & 07777);
+    struct stat folderStatus {};
+    stat(folder.c_str(), &folderStatus);
+    SetAttributes(reinterpret_cast<IsoNode*>(iso_image_get_root(image.get())), folderStatus);
 
     IsoWriteOpts* rawOptions = nullptr;
     if (const int status = iso_write_opts_new(&rawOptions, 0); status < 0) {
@@ -567,18 +1099,29 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         return result;
     }
     const std::unique_ptr<IsoWriteOpts, OptionsDeleter> options(rawOptions);
-    iso_write_opts_set_iso_level(options.get(), result.isoLevel);
-    iso_write_opts_set_rockridge(options.get(), 1);
-    iso_write_opts_set_joliet(options.get(), 1);
+    IsoWriteOpts* const o = options.get();
+    iso_write_opts_set_iso_level(o, result.isoLevel);
+    iso_write_opts_set_rockridge(o, 1);
+    iso_write_opts_set_joliet(o, 1);
+    // Joliet as Windows reads it today: UTF-16 (characters beyond the BMP stay what they are),
+    // names of up to 103 characters, paths beyond 240, and no ";1" after the names.
+    iso_write_opts_set_joliet_utf16(o, 1);
+    iso_write_opts_set_joliet_long_names(o, 1);
+    iso_write_opts_set_joliet_longer_paths(o, 1);
+    iso_write_opts_set_omit_version_numbers(o, 2);
+    // Folders deeper than ISO 9660's eight levels are moved into a folder of their own, as
+    // readers expect them (libarchive refuses moved folders elsewhere); Rock Ridge readers see
+    // them where they belong and do not see the folder.
+    std::string relocation = RelocationFolder;
+    iso_write_opts_set_rr_reloc(o, relocation.data(), 1);
     char utf8[] = "UTF-8";
-    iso_write_opts_set_output_charset(options.get(), utf8);
-    // Permission bits stay as they are (the executable bits matter); owners become root's.
-    iso_write_opts_set_replace_mode(options.get(), 0, 0, 1, 1);
-    iso_write_opts_set_always_gmt(options.get(), 1);
+    iso_write_opts_set_output_charset(o, utf8);
+    iso_write_opts_set_always_gmt(o, 1);
 
+    if (request.folderRead)
+        request.folderRead();
     burn_source* rawSource = nullptr;
-    if (const int status = iso_image_create_burn_source(image.get(), options.get(), &rawSource);
-        status < 0) {
+    if (const int status = iso_image_create_burn_source(image.get(), o, &rawSource); status < 0) {
         result.error = std::string("cannot make the image: ") + iso_error_to_msg(status);
         return result;
     }
@@ -595,8 +1138,15 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         const auto wanted =
             static_cast<int>(std::min<std::uint64_t>(chunk.size(), total - written));
         const int got = source.Read(chunk.data(), wanted);
+        const std::string fault = TakeLibraryMessages(result);
+        if (!fault.empty()) {
+            result.error = LayoutFaultText(fault);
+            return result;
+        }
         if (got <= 0) {
-            result.error = "cannot read the files of " + request.folder + ": nothing written";
+            result.error = failure.text.empty()
+                               ? "the image library failed (its messages above): nothing written"
+                               : failure.text + ": nothing written";
             return result;
         }
         if (const int error =
@@ -612,9 +1162,12 @@ ImageResult WriteDiscImage(const ImageRequest& request)
             lastTold = now;
         }
     }
-    if (failure.error != 0) {
-        result.error =
-            "cannot read " + failure.path + ": " + SystemError(failure.error) + ": nothing written";
+    if (const std::string fault = TakeLibraryMessages(result); !fault.empty()) {
+        result.error = LayoutFaultText(fault);
+        return result;
+    }
+    if (!failure.text.empty()) {
+        result.error = failure.text + ": nothing written";
         return result;
     }
     // The generator ends with the image; anything more would be a fault of the library.
@@ -628,7 +1181,37 @@ ImageResult WriteDiscImage(const ImageRequest& request)
             "cannot write " + request.output + ": " + SystemError(errno) + ": nothing written";
         return result;
     }
-    if (const int error = temporary.KeepAs(request.output)) {
+
+    // libisofs makes both volume labels of one name; the primary one is ours, by the rules above.
+    std::string primaryLabel = result.label;
+    primaryLabel.resize(MaxLabelLength, ' ');
+    if (pwrite(fd, primaryLabel.data(), MaxLabelLength, PrimaryLabelAt) !=
+        static_cast<ssize_t>(MaxLabelLength)) {
+        result.error =
+            "cannot write " + request.output + ": " + SystemError(errno) + ": nothing written";
+        return result;
+    }
+
+    // What each viewer's system gets: both trees read back and held against the folder.
+    std::map<std::string, std::string> verified;
+    for (const ImageView view : {ImageView::Joliet, ImageView::RockRidge}) {
+        std::string error;
+        CompareView(temporary.Name(), view, tree, request.verify, verified, result.viewProblems,
+                    error);
+        if (!error.empty()) {
+            result.error = std::string(ViewName(view)) + ": " + error + ": nothing written";
+            return result;
+        }
+    }
+    result.label = LabelOf(temporary.Name(), ImageView::RockRidge);
+    result.jolietLabel = LabelOf(temporary.Name(), ImageView::Joliet);
+    if (std::any_of(result.viewProblems.begin(), result.viewProblems.end(),
+                    [](const ViewProblem& problem) { return problem.needed; })) {
+        result.error = "the image lacks what the catalogue needs (above): nothing written";
+        return result;
+    }
+
+    if (const int error = temporary.KeepAs(output)) {
         result.error =
             "cannot write " + request.output + ": " + SystemError(error) + ": nothing written";
         return result;

@@ -1,33 +1,91 @@
 #pragma once
 // The ISO 9660 image of a disc folder, ready to burn: Joliet names for Windows, Rock Ridge names
-// and permission bits for Linux, ISO level 3 when a file needs it.
+// and permission bits for Linux, ISO level 3 when a file needs it. Read back after writing through
+// each system's tree, so that what is checked is what the viewers get.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ImageRequest {
-    std::string folder;  // the disc folder
-    std::string output;  // the image file to make; an existing file is replaced
-    std::string label;   // the volume label as the author gives it; empty: the folder's name
+    std::string folder;   // the disc folder
+    std::string output;   // the image file to make; an existing disc image is replaced
+    std::string label;    // the volume label as the author gives it; empty: the folder's name
+    bool force = false;   // replace an existing file outside the folder that is no disc image
+    bool verify = false;  // compare every file's content in each tree with the folder's file
+    // The files the catalogue needs (and the launcher's own), relative to the folder, separated
+    // by '/', as the folder spells them: never left out, and missing from no tree.
+    std::vector<std::string> needed;
     // Called now and then while the image is written, and once at the end.
     std::function<void(std::uint64_t written, std::uint64_t total)> progress;
+    // Called once the folder has been read, before any file's content is: what happens to the
+    // folder from then on happens while the image is written.
+    std::function<void()> folderRead;
+};
+
+// The two trees of the image and who reads them.
+enum class ImageView {
+    Joliet,     // Windows
+    RockRidge,  // Linux and the other Unix systems
+};
+
+const char* ViewName(ImageView view);  // "Windows (Joliet)", "Linux (Rock Ridge)"
+
+// Something a tree of the image holds differently from the folder.
+struct ViewProblem {
+    ImageView view = ImageView::Joliet;
+    bool needed = false;  // the catalogue needs it: a viewer of that system sees a failure
+    std::string path;     // as the folder spells it
+    std::string text;     // one sentence
 };
 
 struct ImageResult {
-    std::string error;  // one sentence, empty when the image was written
-    std::string label;  // the volume label it got
+    std::string error;        // one sentence, empty when the image was written
+    std::string label;        // the volume label of ISO 9660 and Rock Ridge (Linux shows it)
+    std::string jolietLabel;  // the Joliet volume label (Windows shows it)
     int isoLevel = 0;
     std::uint64_t bytes = 0;  // the image's size
+    std::vector<ViewProblem> viewProblems;
+    std::vector<std::string> leftOut;          // leftovers of image runs, as "path (size)"
+    std::vector<std::string> libraryMessages;  // what libisofs warned of
     explicit operator bool() const { return error.empty(); }
 };
 
-// Writes the image to a temporary file beside the output and renames it over the output at the
-// end, so that a full disc, an unwritable place or an interrupted run leaves no partial image.
-// An output inside the folder is left out of the image.
+// Writes the image to a temporary file beside the output, reads it back through both trees and
+// renames it over the output when every tree holds what the catalogue needs, so that a full disc,
+// an unwritable place, an interrupted run or a tree that lacks a needed file leaves no image.
+// Symbolic links to files and folders go in as what they lead to; leftovers of image runs
+// (check/ImageLeftover.h) are left out, unless the catalogue needs them.
 ImageResult WriteDiscImage(const ImageRequest& request);
+
+// A file or folder of an image as one system reads it.
+struct ImageEntry {
+    enum class Kind { File, Folder, Link, Other };
+    std::string path;  // relative to the root, separated by '/'
+    Kind kind = Kind::File;
+    std::uint64_t size = 0;  // of a File
+    unsigned mode = 0;       // permission bits
+    unsigned uid = 0, gid = 0;
+};
+
+struct ImageListing {
+    std::string error;                // why the image cannot be read that way
+    std::string label;                // the volume label that tree's system shows
+    std::vector<ImageEntry> entries;  // in tree order: a folder before what it holds
+};
+
+// Reads an image's tree as the view's system does, with libisofs's own reader.
+ImageListing ReadImage(const std::string& image, ImageView view);
+
+// The content of the file at path in the image's tree of view; empty when there is none.
+std::string ReadImageFile(const std::string& image, ImageView view, const std::string& path);
 
 // A name as a volume label of ISO 9660: upper-case letters, digits and '_' (everything else
 // becomes '_'), at most 32 of them; "DISC" when nothing is left.
 std::string VolumeLabel(std::string_view name);
+
+// The Joliet volume label of a name: the name as typed, cut to the 16 UTF-16 units Joliet holds
+// (never in the middle of a character); "DISC" when empty.
+std::string JolietLabel(std::string_view name);

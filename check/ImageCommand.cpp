@@ -10,13 +10,17 @@
 #include <unistd.h>
 
 const char* const ImageSynopsis =
-    "       launcher-check --image OUT.iso [--label NAME] [--force] [DIR]\n";
+    "       launcher-check --image OUT.iso [--label NAME] [--force] [--verify] [DIR]\n";
 const char* const ImageUsage =
     "\n"
     "--image writes an ISO 9660 image of DIR with Joliet and Rock Ridge names to OUT.iso; it\n"
-    "refuses when the check finds errors, unless --force is given. --label sets the volume label\n"
-    "(default: the folder's name), as ISO 9660 allows it: A-Z, 0-9 and _, 32 at most. Exit code\n"
-    "0 when the image was written, 1 when not.\n";
+    "refuses when the check finds errors, unless --force is given, and replaces no file that is\n"
+    "not a disc image (outside DIR: unless --force is given). The image is read back as Windows\n"
+    "(Joliet) and Linux (Rock Ridge) read it; when either lacks a file the catalogue needs, no\n"
+    "image is left. --verify also compares every file's content with DIR's. --label sets the\n"
+    "volume label (default: the folder's name): Linux shows it as ISO 9660 allows it (A-Z, 0-9\n"
+    "and _, 32 at most), Windows as typed (16 characters at most). Exit code 0 when the image\n"
+    "was written, 1 when not.\n";
 
 namespace {
 
@@ -62,6 +66,8 @@ ImageOption TakeImageOption(const std::vector<std::string>& arguments, std::size
     const bool hasValue = at + 1 < arguments.size();
     if (argument == "--force") {
         options.force = true;
+    } else if (argument == "--verify") {
+        options.verify = true;
     } else if (argument == "--image") {
         if (!hasValue || arguments[at + 1].empty()) {
             std::cerr << "launcher-check: --image needs the image file's name\n";
@@ -92,19 +98,31 @@ bool MakeImage(const ImageOptions& options, const std::string& folder, const Dis
     request.folder = folder;
     request.output = options.output;
     request.label = options.label;
+    request.force = options.force;
+    request.verify = options.verify;
+    request.needed = check.needed;
     ProgressLine progress;
     if (isatty(STDOUT_FILENO))
         request.progress = std::ref(progress);
     const ImageResult result = WriteDiscImage(request);
     progress.End();
+    for (const std::string& left : result.leftOut)
+        std::cerr << "launcher-check: left out of the image: " << Escaped(left) << "\n";
+    for (const std::string& message : result.libraryMessages)
+        std::cerr << "launcher-check (libisofs): " << Escaped(message) << "\n";
+    for (const ViewProblem& problem : result.viewProblems) {
+        std::cerr << "launcher-check: " << (problem.needed ? "error" : "warning") << ": "
+                  << ViewName(problem.view) << ": " << Escaped(problem.path) << " " << problem.text
+                  << "\n";
+    }
     if (!result) {
-        std::cerr << "launcher-check: " << result.error << "\n";
+        std::cerr << "launcher-check: " << Escaped(result.error) << "\n";
         return false;
     }
-    if (options.labelGiven && result.label != options.label)
-        std::cerr << "launcher-check: the label is " << result.label << ", as ISO 9660 allows it\n";
-    std::cout << "Image:     " << options.output << ", " << ShownSize(result.bytes) << ", label "
-              << result.label << ", ISO level " << result.isoLevel << "\n"
+    std::cout << "Image:     " << Escaped(options.output) << ", " << ShownSize(result.bytes)
+              << ", label " << result.label << ", ISO level " << result.isoLevel << "\n"
+              << "Labels:    Linux shows " << Escaped(result.label) << ", Windows shows "
+              << Escaped(result.jolietLabel) << "\n"
               << std::flush;
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // launcher-check's disc image: the options that ask for it (--image OUT.iso, --label NAME,
-// --force) and the image written after the check. The image writer needs libisofs, which only the
+// --force, --verify) and the image written after the check. The image writer needs libisofs, which only the
 // Linux build has: the Windows build refuses these options.
 
 #include "check/DiscCheck.h"
@@ -13,6 +13,7 @@ struct ImageOptions {
     std::string label;
     bool labelGiven = false;
     bool force = false;
+    bool verify = false;
 };
 
 // The image options' lines of the usage text: a line after the first, and a closing paragraph.

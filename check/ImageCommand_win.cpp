@@ -20,7 +20,8 @@ ImageOption TakeImageOption(const std::vector<std::string>& arguments, std::size
                             ImageOptions&)
 {
     const std::string& argument = arguments[at];
-    if (argument != "--image" && argument != "--label" && argument != "--force")
+    if (argument != "--image" && argument != "--label" && argument != "--force" &&
+        argument != "--verify")
         return ImageOption::NotOne;
     std::cerr << NoImages;
     return ImageOption::Refused;

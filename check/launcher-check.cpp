@@ -82,8 +82,8 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
         }
     }
     const ImageOptions& image = options.image;
-    if (image.output.empty() && (image.force || image.labelGiven)) {
-        std::cerr << "launcher-check: --force and --label go with --image\n";
+    if (image.output.empty() && (image.force || image.labelGiven || image.verify)) {
+        std::cerr << "launcher-check: --force, --label and --verify go with --image\n";
         return Parsed::Wrong;
     }
     if (!image.output.empty() && options.json) {
@@ -182,6 +182,8 @@ void PrintProblems(std::ostream& out, const DiscCheck& check)
         out << "  " << severity << std::string(9 - severity.size(), ' ') << Escaped(problem.subject)
             << ": " << Escaped(problem.text) << "\n";
     }
+    for (const DiscCheck::Link& link : check.links)
+        out << "Link:      " << Escaped(link.path) << " -> " << Escaped(link.target) << "\n";
     out << "Size:      " << ShownSize(check.fileBytes) << " in "
         << Counted(check.fileCount, "file", "files") << ", about " << ShownSize(check.imageBytes)
         << " as an image: " << FitsText(check) << "\n";
@@ -274,6 +276,14 @@ void PrintJson(std::ostream& out, const DiscCheck& check)
             << "    }";
     }
     out << (check.problems.empty() ? "],\n" : "\n  ],\n");
+    out << "  \"links\": [";
+    for (std::size_t l = 0; l < check.links.size(); ++l) {
+        out << (l ? "," : "") << "\n    {\n"
+            << "      \"path\": " << JsonString(check.links[l].path) << ",\n"
+            << "      \"target\": " << JsonString(check.links[l].target) << "\n"
+            << "    }";
+    }
+    out << (check.links.empty() ? "],\n" : "\n  ],\n");
     out << "  \"size\": {\n"
         << "    \"bytes\": " << check.fileBytes << ",\n"
         << "    \"files\": " << check.fileCount << ",\n"

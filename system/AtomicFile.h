@@ -2,6 +2,8 @@
 // Reading a whole file, and replacing one so that readers see either the old file whole or the
 // new one whole, never a mixture: a crash, a full disc or a read-only medium leaves the old file.
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,10 +13,14 @@
 struct FileContents {
     bool exists = false;  // false when there is no file at the path (nothing else went wrong)
     std::string bytes;
-    std::error_code error;  // set when the file could not be read although it may exist
+    std::error_code error;   // set when the file could not be read although it may exist
+    std::uint64_t size = 0;  // the file's size as found, also when it was too large to read
 };
 
-FileContents ReadWholeFile(const std::string& path);
+// A file larger than limit bytes is not read: its error is "file too large" (its size is told),
+// so that a huge or sparse file put where a small one belongs cannot exhaust the memory.
+FileContents ReadWholeFile(const std::string& path,
+                           std::uint64_t limit = std::numeric_limits<std::uint64_t>::max());
 
 // Writes bytes to a new file beside the target, flushes it to the medium and renames it over the
 // target. A symbolic link is followed, so its target is replaced and the link stays. The old

@@ -112,7 +112,7 @@ void atomicfile::CloseQuietly(int fd) { close(fd); }
 
 void atomicfile::RemoveQuietly(const std::string& path) { unlink(path.c_str()); }
 
-FileContents ReadWholeFile(const std::string& path)
+FileContents ReadWholeFile(const std::string& path, std::uint64_t limit)
 {
     FileContents contents;
     // Not blocking: a pipe put where the catalogue should be must not hang the program.
@@ -132,6 +132,12 @@ FileContents ReadWholeFile(const std::string& path)
         close(fd);
         return contents;
     }
+    contents.size = static_cast<std::uint64_t>(status.st_size);
+    if (contents.size > limit) {
+        contents.error = std::make_error_code(std::errc::file_too_large);
+        close(fd);
+        return contents;
+    }
     // Room for the whole file at once: growing by doubling would hold up to twice its size.
     if (status.st_size > 0)
         contents.bytes.reserve(static_cast<std::size_t>(status.st_size));
@@ -144,6 +150,12 @@ FileContents ReadWholeFile(const std::string& path)
             if (errno == EINTR)
                 continue;
             contents.error = LastError();
+            contents.bytes.clear();
+            break;
+        }
+        // A file that grows while it is read stops at the limit all the same.
+        if (contents.bytes.size() + static_cast<std::size_t>(got) > limit) {
+            contents.error = std::make_error_code(std::errc::file_too_large);
             contents.bytes.clear();
             break;
         }

@@ -175,7 +175,7 @@ void atomicfile::CloseQuietly(int fd) { _close(fd); }
 
 void atomicfile::RemoveQuietly(const std::string& path) { DeleteFileW(WidePath(path).c_str()); }
 
-FileContents ReadWholeFile(const std::string& path)
+FileContents ReadWholeFile(const std::string& path, std::uint64_t limit)
 {
     FileContents contents;
     const std::wstring wide = WidePath(path);
@@ -203,6 +203,13 @@ FileContents ReadWholeFile(const std::string& path)
         CloseHandle(file);
         return contents;
     }
+    if (LARGE_INTEGER size; GetFileSizeEx(file, &size))
+        contents.size = static_cast<std::uint64_t>(size.QuadPart);
+    if (contents.size > limit) {
+        contents.error = std::make_error_code(std::errc::file_too_large);
+        CloseHandle(file);
+        return contents;
+    }
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
@@ -213,6 +220,11 @@ FileContents ReadWholeFile(const std::string& path)
         }
         if (got == 0)
             break;
+        if (contents.bytes.size() + got > limit) {
+            contents.error = std::make_error_code(std::errc::file_too_large);
+            contents.bytes.clear();
+            break;
+        }
         contents.bytes.append(buffer, got);
     }
     CloseHandle(file);

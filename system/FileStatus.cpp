@@ -1,9 +1,13 @@
 #include "system/FileStatus.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,4 +81,42 @@ FolderListing ListFolder(const std::string& folder)
     }
     closedir(dir);
     return listing;
+}
+
+std::string LinkTarget(const std::string& path)
+{
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return target;
+}
+
+std::string CanonicalPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.empty() ? "." : path.c_str(), resolved) != nullptr ? resolved : "";
+}
+
+std::error_code WhyNotReadable(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    close(fd);
+    return {};
+}
+
+std::string BytesAt(const std::string& path, std::uint64_t offset, std::size_t count)
+{
+    std::string bytes(count, '\0');
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat status {};
+    ssize_t got = -1;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        got = pread(fd, bytes.data(), count, static_cast<off_t>(offset));
+    close(fd);
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes;
 }

@@ -6,7 +6,9 @@
 #include "system/FileStatus.h"
 #include "system/WidePath.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include <windows.h>
 
@@ -195,4 +197,50 @@ FolderListing ListFolder(const std::string& folder)
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return listing;
+}
+
+std::string LinkTarget(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(WidePath(path), error);
+    return error ? std::string() : Utf8Path(target.native());
+}
+
+std::string CanonicalPath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path canonical =
+        std::filesystem::canonical(path.empty() ? std::wstring(L".") : WidePath(path), error);
+    return error ? std::string() : Utf8Path(canonical.native());
+}
+
+std::error_code WhyNotReadable(const std::string& path)
+{
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return WindowsError(GetLastError());
+    CloseHandle(file);
+    return {};
+}
+
+std::string BytesAt(const std::string& path, std::uint64_t offset, std::size_t count)
+{
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes(count, '\0');
+    DWORD got = 0;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    if (GetFileType(file) != FILE_TYPE_DISK ||
+        !ReadFile(file, bytes.data(), static_cast<DWORD>(count), &got, &at))
+        got = 0;
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
 }

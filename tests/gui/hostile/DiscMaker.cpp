@@ -139,6 +139,13 @@ std::string MakeOnDisc(const QString& disc, const std::string& directive)
         return ::symlink(word(0).c_str(), native.constData()) == 0 ? "" : "cannot make the link";
     if (kind == "fifo")
         return ::mkfifo(native.constData(), 0644) == 0 ? "" : "cannot make the pipe";
+    if (kind == "sparse") {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) &&
+                       file.resize(static_cast<qint64>(std::stoull(word(0))))
+                   ? ""
+                   : "cannot make the sparse file";
+    }
     if (kind == "mode")
         return ::chmod(native.constData(), static_cast<mode_t>(std::stoul(word(0), nullptr, 8))) ==
                        0

@@ -14,6 +14,7 @@
 //   symlink PATH TARGET                 a symbolic link, TARGET as written
 //   fifo PATH                           a named pipe that nobody writes to
 //   mode PATH OCTAL                     the file's permission bits
+//   sparse PATH BYTES                   a file of that size that takes no room (holes only)
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "tests/support/TestFolder.h"
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -216,6 +217,30 @@ TEST_F(LoadCatalogueTest, LoadingAgainReplacesEverything)
     ASSERT_EQ(catalogue.Entries.size(), 1u);
     EXPECT_EQ(catalogue.Entries[0]->Title, "alone");
     EXPECT_TRUE(catalogue.Codecs.empty());
+}
+
+// A file far larger than any catalogue (a sparse one takes no room on the disc) is not read, so
+// that it cannot exhaust the memory: the defaults, and a message with its size.
+TEST_F(LoadCatalogueTest, FileTooLargeToBeACatalogueGivesDefaultsAndSaysSo)
+{
+    Load("[Global]\r\nEntries=1\r\nCommand=mpv\r\n");
+    std::filesystem::resize_file(path, 30'000'000'000);
+    LoadExisting();
+    EXPECT_TRUE(catalogue.Entries.empty());
+    EXPECT_EQ(catalogue.Command, "0");
+    EXPECT_EQ(messages, (Messages{{"pelmo.ini is too large (30000000000 bytes)", "Error"}}));
+
+    // The limit itself is still read.
+    Load("[Global]\r\nEntries=1\r\n" + std::string(MaxCatalogueBytes - 21, ';'));
+    EXPECT_EQ(catalogue.Entries.size(), 1u);
+    EXPECT_TRUE(messages.empty());
+    WriteBytes(path, "[Global]\r\nEntries=1\r\n" + std::string(MaxCatalogueBytes - 20, ';'));
+    LoadExisting();
+    EXPECT_TRUE(catalogue.Entries.empty());
+    EXPECT_EQ(
+        messages,
+        (Messages{{"pelmo.ini is too large (" + std::to_string(MaxCatalogueBytes + 1) + " bytes)",
+                   "Error"}}));
 }
 
 TEST_F(LoadCatalogueTest, NoMessageCallbackIsFine)

@@ -279,7 +279,9 @@ const Row Rows[] = {
      true},
     {"names a disc cannot hold",
      [](DiscFolder& d) {
-         d.Write("Movies/" + std::string(60, 'x') + "-extra.avi", "");
+         d.Write("Movies/" + std::string(100, 'x') + "-extra.avi", "");
+         d.Write("Movies/" + std::string(93, 'y') + "-extra.avi", "");  // 103: Joliet holds it
+         d.Write("Movies/Party \xF0\x9F\x8E\x89.avi", "");              // UTF-16 holds it
          d.Write("Movies/what?.avi", "");
          d.Write("Movies/con.txt", "");
          d.Write("Movies/trailing.", "");
@@ -293,17 +295,117 @@ const Row Rows[] = {
       "drops",
       "warning name-refused Movies/what?.avi: the name holds \"?\", which Windows refuses in file "
       "names",
-      "warning name-too-long Movies/xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
-      "-extra.avi: the name is 70 UTF-16 units long, more than the 64 Joliet allows: Windows sees "
-      "it cut"},
+      "warning name-too-long Movies/" + std::string(100, 'x') +
+          "-extra.avi: the name is 110 UTF-16 units long, more than the 103 Joliet holds: Windows "
+          "sees it cut"},
      false},
+    {"names the catalogue needs, which Windows cannot hold",
+     [](DiscFolder& d) {
+         d.Rename("Movies/film1.avi", "Movies/what?.avi");
+         d.Edit("Video=film1.avi", "Video=what?.avi");
+         d.Rename("Movies/film2.avi", "Movies/AUX.avi");
+         d.Edit("Video=film2.avi", "Video=AUX.avi");
+         d.Rename("Images/cover1.jpg", "Images/cover1.jpg.");
+         d.Edit("JPG=cover1.jpg", "JPG=cover1.jpg.");
+     },
+     {"error name-refused Images/cover1.jpg.: the name ends in a dot or a blank, which Windows "
+      "drops",
+      "error name-refused Movies/AUX.avi: the name is a device name on Windows: the file cannot be "
+      "opened there",
+      "error name-refused Movies/what?.avi: the name holds \"?\", which Windows refuses in file "
+      "names"},
+     true},
+    {"names differing only in letter case",
+     [](DiscFolder& d) {
+         d.Write("Movies/FILM1.avi", "another film");
+         d.Write("Extras/read me.txt", "");
+         d.Write("Extras/Read Me.txt", "");
+         d.Write("Extras/\xC3\x9C.txt", "");  // Ü and ü: letter case beyond ASCII
+         d.Write("Extras/\xC3\xBC.txt", "");
+     },
+     {"warning name-case-twin Extras/read me.txt: the name differs from Read Me.txt only in letter "
+      "case: Windows sees one name and shows only one of the two",
+      "warning name-case-twin Extras/\xC3\xBC.txt: the name differs from \xC3\x9C.txt only in "
+      "letter case: Windows sees one name and shows only one of the two",
+      "error name-case-twin Movies/film1.avi: the name differs from FILM1.avi only in letter "
+      "case: Windows sees one name and shows only one of the two"},
+     true},
     {"links and pipes",
      [](DiscFolder& d) {
-         fs::create_symlink("film1.avi", d.Path("Movies/link.avi"));
+         fs::create_symlink("film1.avi", d.Path("Movies/link.avi"));  // followed: no problem
          ASSERT_EQ(mkfifo(d.Path("Movies/pipe").c_str(), 0600), 0);
+         fs::create_symlink("pipe", d.Path("Movies/to-pipe"));
+         fs::create_symlink("nowhere.avi", d.Path("Movies/dangling.avi"));
+         fs::create_symlink("..", d.Path("Movies/up"));
+         fs::create_symlink("self", d.Path("Movies/self"));
      },
-     {"warning not-a-file Movies/link.avi: a symbolic link: Windows does not see it on the disc",
-      "warning not-a-file Movies/pipe: a pipe, a device or a socket: it cannot go on a disc"},
+     {"warning link-dangling Movies/dangling.avi: a symbolic link to nowhere.avi, which is not "
+      "there: left off the disc",
+      "warning not-a-file Movies/pipe: a pipe, a device or a socket: it cannot go on a disc",
+      "warning link-unreadable Movies/self: a symbolic link to self that cannot be followed (Too "
+      "many levels of symbolic links): left off the disc",
+      "warning link-not-file Movies/to-pipe: a symbolic link to pipe, a pipe, a device or a "
+      "socket: left off the disc",
+      "warning link-loop Movies/up: a symbolic link to .., a folder it lies in: a loop, left off "
+      "the disc"},
+     false},
+    {"files the catalogue needs behind links",
+     [](DiscFolder& d) {
+         // The cover through a link to a file outside, the videos through a linked folder.
+         d.Write("../elsewhere/cover.jpg", DiscFolder::Cover());
+         d.Remove("Images/cover1.jpg");
+         fs::create_symlink(d.Path("../elsewhere/cover.jpg"), d.Path("Images/cover1.jpg"));
+         d.Rename("Movies", "Films");
+         fs::create_symlink("Films", d.Path("Movies"));
+         // Needed, and leading nowhere: an error, saying so.
+         d.Remove("Codecs/setup.exe");
+         fs::create_symlink("gone.exe", d.Path("Codecs/setup.exe"));
+     },
+     {"error installer-missing codec 1 \"Codec Pack\": installer codecs\\setup.exe is a "
+      "symbolic link to gone.exe, which is not there",
+      "error link-dangling Codecs/setup.exe: a symbolic link to gone.exe, which is not there: left "
+      "off the disc"},
+     true},
+    {"leftovers of image runs",
+     [](DiscFolder& d) {
+         d.Write(".launcher-check-Ab12Cd", "the start of an image");
+         std::string image(20 * 2048, '\0');
+         image.replace(16 * 2048, 6,
+                       "\x01"
+                       "CD001");
+         d.Write("old.iso", image);
+         d.Write("Movies/film1.avi", image);  // the catalogue needs it: it stays on the disc
+     },
+     {"warning image-leftover .launcher-check-Ab12Cd: a disc image or what an image run left (21 "
+      "bytes): left off the disc",
+      "warning image-leftover old.iso: a disc image or what an image run left (40960 bytes): left "
+      "off the disc"},
+     false},
+    {"catalogue too large to be one",
+     [](DiscFolder& d) { d.Sparse("pelmo.ini", 30 * GB); },
+     {"error catalogue-too-large catalogue: pelmo.ini is too large (30000000000 bytes): the menu "
+      "is empty",
+      "error loading catalogue: a box at start-up: Error: pelmo.ini is too large (30000000000 "
+      "bytes)",
+      "warning file-over-4gib pelmo.ini: the file is 30.0 GB, over 4 GiB: its disc needs ISO level "
+      "3, which some older systems cannot read",
+      "warning too-large disc: about 30.0 GB: more than a BD holds (25.0 GB)"},
+     true},
+    {"catalogue saved with a byte-order mark",
+     [](DiscFolder& d) { d.Write("pelmo.ini", "\xEF\xBB\xBF" + CleanCatalogue); },
+     {"error catalogue-byte-order-mark catalogue: pelmo.ini begins with a UTF-8 byte-order mark, "
+      "which hides its first section [Global]: the menu is empty. Save it as UTF-8 without BOM (or "
+      "as ANSI)"},
+     true},
+    {"movie count not a number",
+     [](DiscFolder& d) { d.Edit("Entries=2", "Entries=three"); },
+     {"error catalogue-not-number catalogue: Global -> Entries is \"three\", not a number: the "
+      "launcher reads 0, the menu shows no movie"},
+     true},
+    {"player by an absolute path",
+     [](DiscFolder& d) { d.Edit("Command=player\\play.sh", "Command=/usr/bin/mpv"); },
+     {"warning player-absolute player: player /usr/bin/mpv is a path on this machine, not on the "
+      "disc: the viewer's machine may not have it"},
      false},
     {"a file over 4 GiB",
      [](DiscFolder& d) { d.Sparse("Movies/long.avi", 4ull * 1024 * 1024 * 1024 + 1); },
@@ -343,6 +445,42 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info)
 
 INSTANTIATE_TEST_SUITE_P(Folders, DiscCheckTable, ::testing::ValuesIn(Rows), RowName);
 
+TEST(DiscCheck, ListsTheLinksItFollows)
+{
+    DiscFolder disc;
+    fs::create_symlink("film1.avi", disc.Path("Movies/link.avi"));
+    fs::create_symlink("Movies", disc.Path("Films"));
+    const DiscCheck check = CheckDisc(disc.Root());
+    ASSERT_EQ(check.links.size(), 3u);
+    EXPECT_EQ(check.links[0].path, "Films");
+    EXPECT_EQ(check.links[0].target, "Movies");
+    EXPECT_EQ(check.links[1].path, "Films/link.avi");  // the same link, met again inside
+    EXPECT_EQ(check.links[2].path, "Movies/link.avi");
+    EXPECT_EQ(check.links[2].target, "film1.avi");
+    // They go on the disc as what they lead to: counted like the files they lead to.
+    EXPECT_EQ(check.fileCount, 9u + 1u + 3u);
+}
+
+TEST(DiscCheck, SaysWhatCannotBeRead)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    DiscFolder disc;
+    for (const char* name : {"Movies/film1.avi", "Codecs/setup.exe", "Images/cover2.jpg"})
+        fs::permissions(disc.Path(name), fs::perms::none);
+    const DiscCheck check = CheckDisc(disc.Root());
+    std::vector<std::string> kinds;
+    for (const Problem& problem : check.problems)
+        kinds.push_back(problem.what + ": " + problem.text);
+    EXPECT_EQ(kinds, (std::vector<std::string>{
+                         "video-unreadable: video movies\\film1.avi cannot be read: Permission "
+                         "denied",
+                         "cover-unreadable: cover images\\cover2.jpg cannot be read: Permission "
+                         "denied",
+                         "installer-unreadable: installer codecs\\setup.exe cannot be read: "
+                         "Permission denied"}));
+}
+
 TEST(DiscCheck, TellsTheMediaAFolderFitsOn)
 {
     DiscFolder disc;
@@ -374,6 +512,7 @@ const fs::path HostileRoot = HOSTILE_FIXTURES_DIR;
 
 const std::map<std::string, std::set<std::string>> HostileKinds = {
     {"catalogue-device", {"catalogue-not-file"}},
+    {"catalogue-too-large", {"catalogue-too-large"}},
     {"catalogue-fifo", {"catalogue-not-file"}},
     {"catalogue-folder", {"catalogue-not-file"}},
     {"catalogue-symlink-loop", {"catalogue-unreadable"}},
@@ -388,7 +527,7 @@ const std::map<std::string, std::set<std::string>> HostileKinds = {
     {"cover-folder", {"cover-not-file"}},
     {"cover-png-named-jpg", {"cover-undecodable"}},
     {"cover-progressive", {}},
-    {"cover-symlink-loop", {"cover-unreadable", "not-a-file"}},
+    {"cover-symlink-loop", {"cover-unreadable", "link-unreadable"}},
     {"cover-truncated", {"cover-undecodable"}},
     {"empty-catalogue", {"catalogue-no-global"}},
     {"entries-11", {"loading", "cover-none"}},

@@ -2,8 +2,11 @@
 #include "tests/support/TestFolder.h"
 
 #include <cstdio>
+#include <functional>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +83,133 @@ TEST(DiscImage, WritesNothingOverAFolderOrFromNothing)
     request.output = folder.File("new.iso");
     EXPECT_FALSE(WriteDiscImage(request));
     EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"taken.iso"});
+}
+
+}  // namespace
+
+namespace {
+
+std::string Request(ImageRequest& request, const TestFolder& folder, const std::string& output)
+{
+    request.folder = folder.File("disc");
+    request.output = output;
+    return WriteDiscImage(request).error;
+}
+
+class OutputPlace : public ::testing::Test {
+protected:
+    OutputPlace()
+    {
+        WriteBytes(Root.File("disc/pelmo.ini"), Catalogue);
+        WriteBytes(Root.File("disc/Movies/film.avi"), "film");
+    }
+    const std::string Catalogue = "[Global]\r\nEntries=0\r\n";
+    TestFolder Root;
+};
+
+TEST_F(OutputPlace, NeverReplacesAFileOfTheFolderNorOneThatIsNoImage)
+{
+    ImageRequest request;
+    request.force = true;  // not even when forced
+    EXPECT_EQ(Request(request, Root, Root.File("disc/pelmo.ini")),
+              Root.File("disc/pelmo.ini") +
+                  " is a file of the disc folder, not a disc image: nothing written");
+    EXPECT_EQ(ReadBytes(Root.File("disc/pelmo.ini")), Catalogue);
+    // Also when the way to it goes through a link.
+    std::filesystem::create_directory_symlink(Root.File("disc/Movies"), Root.File("films"));
+    EXPECT_NE(Request(request, Root, Root.File("films/film.avi")), "");
+    EXPECT_EQ(ReadBytes(Root.File("disc/Movies/film.avi")), "film");
+
+    WriteBytes(Root.File("notes.txt"), "my notes");
+    request.force = false;
+    EXPECT_EQ(
+        Request(request, Root, Root.File("notes.txt")),
+        Root.File("notes.txt") + " is not a disc image: nothing written (--force replaces it)");
+    EXPECT_EQ(ReadBytes(Root.File("notes.txt")), "my notes");
+    request.force = true;
+    EXPECT_EQ(Request(request, Root, Root.File("notes.txt")), "");
+    EXPECT_EQ(ReadImage(Root.File("notes.txt"), ImageView::RockRidge).error, "");
+
+    // An image in the folder is replaced: it is left out of the image anyway.
+    request.force = false;
+    EXPECT_EQ(Request(request, Root, Root.File("disc/disc.iso")), "");
+    EXPECT_EQ(Request(request, Root, Root.File("disc/disc.iso")), "");
+}
+
+TEST_F(OutputPlace, KeepsAnOldImagesModeAndHonoursTheUmaskForANewOne)
+{
+    ImageRequest request;
+    const mode_t before = umask(027);
+    EXPECT_EQ(Request(request, Root, Root.File("new.iso")), "");
+    umask(before);
+    struct stat status {};
+    ASSERT_EQ(stat(Root.File("new.iso").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+    ASSERT_EQ(chmod(Root.File("new.iso").c_str(), 0604), 0);
+    EXPECT_EQ(Request(request, Root, Root.File("new.iso")), "");
+    ASSERT_EQ(stat(Root.File("new.iso").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+}
+
+TEST_F(OutputPlace, TakesTheLongestNameTheFolderHolds)
+{
+    ImageRequest request;
+    for (const std::size_t length : {249u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".iso";
+        EXPECT_EQ(Request(request, Root, Root.File(name)), "") << length;
+    }
+    EXPECT_EQ(FolderNames(Root.Path()).size(), 3u);  // the folder and the two images, nothing else
+}
+
+// A file of the folder that changes after the folder was read, while the image is written.
+struct Change {
+    const char* name;
+    std::function<void(const std::string& path)> change;
+    const char* says;  // after the file's path
+};
+
+const Change Changes[] = {
+    {"shrinks", [](const std::string& path) { WriteBytes(path, "short"); },
+     " changed while the image was written: nothing written"},
+    {"grows", [](const std::string& path) { WriteBytes(path, std::string(100000, 'g')); },
+     " changed while the image was written: nothing written"},
+    {"is touched",
+     [](const std::string& path) {
+         const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+         utimensat(AT_FDCWD, path.c_str(), times, 0);
+     },
+     " changed while the image was written: nothing written"},
+    {"is replaced by another file",
+     [](const std::string& path) {
+         WriteBytes(path + ".new", std::string(70000, 'r'));
+         std::filesystem::rename(path + ".new", path);
+     },
+     " was replaced while the image was written: nothing written"},
+    {"is replaced by a pipe",
+     [](const std::string& path) {
+         std::filesystem::remove(path);
+         mkfifo(path.c_str(), 0644);
+     },
+     " is no longer a file: nothing written"},
+    {"is removed", [](const std::string& path) { std::filesystem::remove(path); },
+     " cannot be read: No such file or directory: nothing written"},
+};
+
+TEST(DiscImage, FailsNamingAFileThatChangesWhileItIsWritten)
+{
+    for (const Change& change : Changes) {
+        TestFolder folder;
+        WriteBytes(folder.File("disc/pelmo.ini"), "[Global]\r\nEntries=0\r\n");
+        const std::string film = folder.File("disc/Movies/film.avi");
+        WriteBytes(film, std::string(70000, 'f'));
+        ImageRequest request;
+        request.folder = folder.File("disc");
+        request.output = folder.File("disc.iso");
+        request.folderRead = [&] { change.change(film); };
+        EXPECT_EQ(WriteDiscImage(request).error, film + change.says) << change.name;
+        EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"disc"}) << change.name;
+    }
 }
 
 }  // namespace

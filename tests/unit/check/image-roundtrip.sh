@@ -58,7 +58,13 @@ mkdir "$work/back"
 bsdtar -xf "$image" -C "$work/back" --exclude 'Movies/Big Film.avi'
 diff -r --exclude='Big Film.avi' "$disc" "$work/back" || fail "files differ after the round trip"
 listing() { (cd "$1" && find . -path './Movies/Big Film.avi' -prune -o -printf '%y %m %p\n' | sort); }
-diff <(listing "$disc") <(listing "$work/back") || fail "names, kinds or permission bits differ"
+# On the disc every folder is 555, every file 444, or 555 where the folder's file was executable.
+disc_modes() {
+  listing "$1" | awk '{ m = substr($2, length($2) - 2); x = 0
+    for (i = 1; i <= 3; i++) if (substr(m, i, 1) % 2) x = 1
+    $2 = ($1 == "d" || x) ? 555 : 444; print }'
+}
+diff <(disc_modes "$disc") <(listing "$work/back") || fail "names, kinds or permission bits differ"
 
 step extracted
 # The big file: its size from libarchive, where its pieces lie (two extents, as ISO level 3 splits
@@ -84,17 +90,22 @@ piece() { # OFFSET LENGTH: the bytes of the big file as the image holds them
 [ "$(piece $((3 * 1024 * 1024 * 1024)) 4 | od -An -tx1 | tr -d ' ')" = 00000000 ] ||
   fail "a hole of the big file"
 step big
-# Stopped half-way (SIGTERM, once its temporary file is there), it takes the temporary file with it.
-"$tool" --image "$work/out/stopped.iso" "$disc" > /dev/null 2>&1 &
-writer=$!
-for ((i = 0; i < 200; i++)); do
-  compgen -G "$work/out/.stopped.iso.*" > /dev/null && break
-  sleep 0.05
+# Stopped half-way (once its temporary file is there), it takes the temporary file with it. Job
+# control on: a shell without it starts background commands with SIGQUIT ignored.
+set -m
+for signal in TERM QUIT XFSZ; do
+  "$tool" --image "$work/out/stopped.iso" "$disc" > /dev/null 2>&1 &
+  writer=$!
+  for ((i = 0; i < 200; i++)); do
+    compgen -G "$work/out/.launcher-check-*" > /dev/null && break
+    sleep 0.05
+  done
+  compgen -G "$work/out/.launcher-check-*" > /dev/null || fail "no temporary file seen"
+  kill -"$signal" "$writer"
+  if wait "$writer"; then fail "a stopped image run ended well"; fi
+  [ "$(ls -A "$work/out")" = disc.iso ] || fail "left behind after SIG$signal: $(ls -A "$work/out")"
 done
-compgen -G "$work/out/.stopped.iso.*" > /dev/null || fail "no temporary file seen"
-kill -TERM "$writer"
-if wait "$writer"; then fail "a stopped image run ended well"; fi
-[ "$(ls -A "$work/out")" = disc.iso ] || fail "left behind after SIGTERM: $(ls -A "$work/out")"
+set +m
 
 # Refusals leave nothing: errors in the check, a folder that is not there, a full disk. The
 # big file is done with; the rest need not read it again.

@@ -60,4 +60,35 @@ TEST(LinkStatus, ComesBackToTheFolderItLeftUnderItsNewName)
     MakeCurrent(outside);
 }
 
+// Where a link leads as it says it, and one folder reached two ways as one path: the disc check
+// lists followed links by them and finds loops by them.
+TEST(LinkStatus, TellsWhereALinkLeadsAndTheFolderReached)
+{
+    TestFolder folder;
+    fs::create_directories(folder.File("Movies/Old"));
+    fs::create_symlink("Movies/Old", folder.File("old"));
+    fs::create_symlink("..", folder.File("Movies/Old/up"));
+    WriteBytes(folder.File("film.avi"), "12345");
+    EXPECT_EQ(LinkTarget(folder.File("old")), "Movies/Old");
+    EXPECT_EQ(LinkTarget(folder.File("film.avi")), "");
+    EXPECT_EQ(CanonicalPath(folder.File("old/up")), CanonicalPath(folder.File("Movies")));
+    EXPECT_EQ(CanonicalPath(folder.File("none")), "");
+}
+
+// A file that cannot be opened is told from one that can, without waiting on a pipe; a pipe's
+// bytes are never read.
+TEST(LinkStatus, TellsWhatCannotBeReadAndReadsBytesAtAPlace)
+{
+    TestFolder folder;
+    WriteBytes(folder.File("film.avi"), "0123456789");
+    ASSERT_EQ(mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(WhyNotReadable(folder.File("film.avi")));
+    EXPECT_FALSE(WhyNotReadable(folder.File("pipe")));
+    EXPECT_EQ(WhyNotReadable(folder.File("none")), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(BytesAt(folder.File("film.avi"), 3, 4), "3456");
+    EXPECT_EQ(BytesAt(folder.File("film.avi"), 8, 4), "89");
+    EXPECT_EQ(BytesAt(folder.File("film.avi"), 20, 4), "");
+    EXPECT_EQ(BytesAt(folder.File("pipe"), 0, 4), "");
+}
+
 }  // namespace
