@@ -74,6 +74,9 @@ def make(disc, directive):
         os.makedirs(target, exist_ok=True)
     elif kind == "mode":
         os.chmod(target, int(argument, 8))
+    elif kind == "sparse":
+        with open(target, "wb") as f:
+            f.truncate(int(argument))
     elif kind not in PICTURES:
         raise SystemExit(f"same-check-json: unknown make: kind {kind}")
 
