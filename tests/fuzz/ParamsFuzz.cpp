@@ -61,13 +61,13 @@ void CheckParams(std::string_view paramTemplate, std::string_view path)
         FUZZ_REQUIRE(allowed[static_cast<unsigned char>(byte)]);
 
     // The path goes in at most once, where the marker goes in: the text with the real path is the
-    // text with the marker and the marker replaced (as long as the limit cuts neither).
+    // text with the marker and the marker replaced (as long as the limit cuts neither: a cut text
+    // may have lost up to three more bytes, the start of a character that did not fit whole).
     if (const std::optional<char> marker = MarkerFor(paramTemplate)) {
         const std::string marked = FormatParams(paramTemplate, std::string_view(&*marker, 1));
         const std::size_t markers = Count(marked, *marker);
         FUZZ_REQUIRE(markers <= 1);
-        if (marked.size() < FormattedTextLimit &&
-            marked.size() + path.size() <= FormattedTextLimit) {
+        if (marked.size() + path.size() + 3 < FormattedTextLimit) {
             std::string expected = marked;
             if (markers == 1)
                 expected.replace(expected.find(*marker), 1, path);
