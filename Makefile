@@ -5,21 +5,24 @@
 #              the Windows program's tests under Wine (make test-windows)
 # make windows - build the Windows SDK when it is missing (scripts/build-windows-sdk, once, ~45 min),
 #                then build/windows/launcher.exe
+# make linux-disc - build the static Linux SDK when it is missing (scripts/build-linux-sdk, once,
+#                ~30 min), then the disc's own Linux program build/linux-disc/launcher-linux
+# make test-linux-disc - that program's tests: what it links, and started from a disc image
 # make test-windows - the Windows program's tests under Wine
 # make bench-windows - the Windows program's start-up under Wine against a bare QApplication
 # make bench - build and run the benchmarks
 # make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness)
 # make package - the Debian package build/disc-launcher_<version>_<arch>.deb from a Release build of
-#                the installed programs; WINDOWS_PROGRAM=build/windows/launcher.exe puts the
-#                Windows program in as well
+#                the installed programs, with the two programs Init puts on discs (launcher.exe
+#                and launcher-linux, built first: both SDKs once, ~75 min the first time)
 # make screenshots - the README's pictures in docs/, taken from the demo disc under Xvfb
 
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
-WINDOWS_PROGRAM ?=
 
-.PHONY: deps configure build run test test-asan windows test-windows bench bench-windows fuzz clean
+.PHONY: deps configure build run test test-asan windows test-windows linux-disc test-linux-disc
+.PHONY: bench bench-windows fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -38,6 +41,7 @@ test: build
 	ctest --preset dev -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-windows
+	@$(MAKE) --no-print-directory test-linux-disc
 
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer: any report fails the test.
 test-asan: deps
@@ -54,6 +58,15 @@ windows: deps
 test-windows: windows build
 	ctest --preset windows -j $(JOBS)
 
+linux-disc: deps
+	@sdk=$$(bash scripts/build-linux-sdk) && \
+	  LAUNCHER_LINUX_SDK=$$sdk cmake --preset linux-disc >/dev/null
+	@cmake --build --preset linux-disc -j $(JOBS)
+
+# The images the tests make come from the dev build's launcher-check.
+test-linux-disc: linux-disc build
+	ctest --preset linux-disc -j $(JOBS)
+
 bench: build
 	bash bench/run
 
@@ -67,8 +80,9 @@ fuzz: deps
 	bash tests/fuzz/run $(FUZZ_SECONDS)
 
 .PHONY: package screenshots
-package: deps
-	@cmake --preset package -DLAUNCHER_WINDOWS_PROGRAM=$(abspath $(WINDOWS_PROGRAM)) >/dev/null
+package: windows linux-disc
+	@cmake --preset package -DLAUNCHER_WINDOWS_PROGRAM=$(abspath build/windows/launcher.exe) \
+	  -DLAUNCHER_LINUX_PROGRAM=$(abspath build/linux-disc/launcher-linux) >/dev/null
 	@cmake --build --preset package -j $(JOBS)
 	cd build/package && cpack
 

@@ -2,14 +2,21 @@
 
 #include "app/Launcher.h"
 #include "app/LauncherApplication.h"
+#include "app/QtArguments.h"
 #include "look/Fonts.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
+#include "system/CurrentDir.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QMessageLogContext>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -66,6 +73,32 @@ void StartingDone()
     KeptBack.clear();
 }
 
+// "launcher [edit] --open [FOLDER]", as the desktop's menu starts it: the program works in the
+// folder given, or in the one the user picks, as if it had been started there. False when
+// there is none to work in: the author cancelled, or the folder cannot be entered (a box says why).
+bool EnterDiscFolder(const char* given)
+{
+    QString folder;
+    if (given) {
+        folder = PathText(given);
+    } else {
+        const std::optional<QString> chosen =
+            PickFolder(nullptr, QStringLiteral("Open a disc folder"), QDir::homePath());
+        if (!chosen)
+            return false;
+        folder = *chosen;
+    }
+    const std::string path = NativePath(folder);
+    if (const std::error_code error = WhyNotEnterable(path)) {
+        ShowMessageBox(nullptr, QStringLiteral("Can't open the folder ") + folder + QStringLiteral(": ") +
+                                    QString::fromLocal8Bit(error.message()),
+                       QStringLiteral("Error"));
+        return false;
+    }
+    MakeCurrent(path);
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<LauncherForms> CreateForms()
@@ -79,8 +112,15 @@ std::unique_ptr<LauncherForms> CreateForms()
 std::unique_ptr<LauncherForms> StartLauncher(int argc, const char* const* argv)
 {
     InstallFontStandIns();
+    std::vector<const char*> mode(argv, argv + argc);
+    const int open = argc >= 2 && std::strcmp(argv[1], "edit") == 0 ? 2 : 1;
+    if (argc > open && argc <= open + 2 && std::strcmp(argv[open], "--open") == 0) {
+        if (!EnterDiscFolder(argc == open + 2 ? argv[open + 1] : nullptr))
+            return nullptr;
+        mode.resize(open);
+    }
     std::unique_ptr<LauncherForms> forms = CreateForms();
-    CheckEditMode(*Form1, argc, argv);
+    CheckEditMode(*Form1, static_cast<int>(mode.size()), mode.data());
     Form1->show();
     return forms;
 }
@@ -91,14 +131,17 @@ int RunLauncher(int argc, char** argv)
     const std::vector<const char*> arguments(argv, argv + argc);
     try {
         OtherHandler = qInstallMessageHandler(WhileStarting);
-        LauncherApplication application(argc, argv);
+        std::vector<char*> qtArguments = QtArguments(argc, argv);
+        int qtArgumentCount = static_cast<int>(qtArguments.size()) - 1;
+        LauncherApplication application(qtArgumentCount, qtArguments.data());
         StartingDone();
         // The title the system shows for the running program (task bar, task switching).
         QApplication::setApplicationName(QStringLiteral("DOZ Uzuruder"));
         try {
             const std::unique_ptr<LauncherForms> forms =
                 StartLauncher(static_cast<int>(arguments.size()), arguments.data());
-            QApplication::exec();
+            if (forms)
+                QApplication::exec();
         } catch (const std::exception& error) {
             LauncherApplication::ShowException(QString::fromLocal8Bit(error.what()));
         } catch (...) {

@@ -16,7 +16,9 @@ struct LauncherForms {
 std::unique_ptr<LauncherForms> CreateForms();
 
 // Everything between the application object and the message loop: the stand-in font, the forms,
-// the mode from the program's arguments (as main got them), and the main window shown.
+// the mode from the program's arguments (as main got them), and the main window shown. "[edit]
+// --open [FOLDER]" first enters that folder, or one the user picks; nothing is shown (and
+// nothing returned) when there is none.
 std::unique_ptr<LauncherForms> StartLauncher(int argc, const char* const* argv);
 
 // The whole program: returns the exit code, which is 0 in every case.

@@ -4,9 +4,10 @@
 #include "catalogue/ProfileFile.h"
 #include "check/ImageLeftover.h"
 #include "platform/DiscPath.h"
+#include "platform/DiscPrograms.h"
 #include "platform/DiscText.h"
+#include "platform/InitDiscFolder.h"
 #include "platform/JpegPicture.h"
-#include "platform/WindowsProgram.h"
 #include "system/AtomicFile.h"
 #include "system/CurrentDir.h"
 #include "system/DiscEncoding.h"
@@ -449,6 +450,74 @@ void CheckAutostart(DiscCheck& check)
     }
 }
 
+// Whether text, a shell script, runs program: a first line "#!" and a line that is not a comment
+// naming it.
+bool ScriptRuns(const std::string& text, std::string_view program)
+{
+    if (!text.starts_with("#!"))
+        return false;
+    std::size_t start = text.find('\n');
+    while (start != std::string::npos) {
+        ++start;
+        const std::size_t end = text.find('\n', start);
+        std::string_view line(text.data() + start,
+                              (end == std::string::npos ? text.size() : end) - start);
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        if (!line.starts_with('#') && line.find(program) != std::string_view::npos)
+            return true;
+        start = end;
+    }
+    return false;
+}
+
+// Whether the file's first bytes make it a 64-bit little-endian ELF program for x86-64.
+bool IsX8664Program(const std::string& path)
+{
+    const std::string header = BytesAt(path, 0, 20);
+    return header.size() == 20 && header.starts_with("\x7f" "ELF") && header[4] == 2 &&
+           header[5] == 1 && header[18] == 62 && header[19] == 0;
+}
+
+// What Linux desktops start: autorun.sh, which runs the Linux program beside it. Linux reads the
+// names as they are spelled, letter case included.
+void CheckLinuxStart(DiscCheck& check)
+{
+    const FileStatus script = StatusOf(LinuxAutorunFileName);
+    const FileStatus program = StatusOf(LinuxProgramName);
+    for (const auto& [name, status] : {std::pair{LinuxAutorunFileName, script},
+                                       std::pair{LinuxProgramName, program}}) {
+        if (status.kind == FileKind::Missing) {
+            Add(check, Severity::Warning, "linux-start-missing", name,
+                std::string(name) +
+                    " is not in the folder: Linux viewers must have the launcher installed (Init "
+                    "puts it there)");
+        } else if (status.kind != FileKind::File) {
+            Add(check, Severity::Error, "linux-start-not-file", name,
+                std::string(name) + " is not a file: Linux viewers cannot start the launcher");
+        } else {
+            Need(check, name);
+            if (!status.runnable) {
+                Add(check, Severity::Error, "linux-start-not-runnable", name,
+                    std::string(name) +
+                        " is not executable: Linux desktops do not start it (Init makes it so)");
+            }
+        }
+    }
+    if (program.kind == FileKind::File && !IsX8664Program(LinuxProgramName)) {
+        Add(check, Severity::Error, "linux-program-wrong", LinuxProgramName,
+            "launcher-linux is not an x86-64 Linux program: Linux viewers cannot start the "
+            "launcher");
+    }
+    if (script.kind == FileKind::File) {
+        const FileContents contents = ReadWholeFile(LinuxAutorunFileName, MaxCatalogueBytes);
+        if (!ScriptRuns(contents.bytes, LinuxProgramName)) {
+            Add(check, Severity::Error, "linux-autorun-other-program", LinuxAutorunFileName,
+                "autorun.sh does not start launcher-linux: inserting the disc does not start the "
+                "launcher on Linux");
+        }
+    }
+}
+
 // Whether the catalogue needs path (relative to the folder, '/' between components): one of its
 // files, or a folder on the way to one.
 bool IsNeeded(const DiscCheck& check, const std::string& path)
@@ -684,6 +753,7 @@ DiscCheck CheckDisc(const std::string& folder)
         for (std::size_t j = 0; j < check.catalogue.Codecs.size(); ++j)
             CheckCodec(check, j, *check.catalogue.Codecs[j]);
         CheckAutostart(check);
+        CheckLinuxStart(check);
         CheckFolder(check);
     });
     if (entered) {

@@ -1,6 +1,8 @@
 #include "check/DiscImage.h"
 
 #include "check/ImageLeftover.h"
+#include "platform/DiscPrograms.h"
+#include "platform/InitDiscFolder.h"
 
 #define LIBISOFS_WITHOUT_LIBBURN
 #include <algorithm>
@@ -484,11 +486,18 @@ IsoStream* NewFileStream(const std::string& path, const struct stat& status, Rea
     return reinterpret_cast<IsoStream*>(layout);
 }
 
-// Every viewer gets the same, read-only files: owned by root, folders and files readable by all,
-// executable where the folder's file was; never a set-id or sticky bit.
-void SetAttributes(IsoNode* node, const struct stat& status)
+// Whether a file of the disc's root is one that Linux desktops start: those are executable on the
+// disc whatever the folder's bits are.
+bool StartedOnLinux(const std::string& relative)
 {
-    const bool runnable = S_ISDIR(status.st_mode) || (status.st_mode & 0111) != 0;
+    return relative == LinuxAutorunFileName || relative == LinuxProgramName;
+}
+
+// Every viewer gets the same, read-only files: owned by root, folders and files readable by all,
+// executable where the folder's file was (or where it must be); never a set-id or sticky bit.
+void SetAttributes(IsoNode* node, const struct stat& status, bool mustRun = false)
+{
+    const bool runnable = mustRun || S_ISDIR(status.st_mode) || (status.st_mode & 0111) != 0;
     iso_node_set_permissions(node, runnable ? 0555 : 0444);
     iso_node_set_uid(node, 0);
     iso_node_set_gid(node, 0);
@@ -590,7 +599,7 @@ struct TreeBuilder {
             error = "cannot put " + full + " into the image: " + iso_error_to_msg(added);
             return false;
         }
-        SetAttributes(node, status);
+        SetAttributes(node, status, S_ISREG(status.st_mode) && StartedOnLinux(relative));
         entries[relative] = {
             full, S_ISDIR(status.st_mode),
             static_cast<std::uint64_t>(S_ISREG(status.st_mode) ? status.st_size : 0)};
@@ -1109,6 +1118,9 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     iso_write_opts_set_joliet_long_names(o, 1);
     iso_write_opts_set_joliet_longer_paths(o, 1);
     iso_write_opts_set_omit_version_numbers(o, 2);
+    // A name without a dot ("launcher-linux") stays as it is in Joliet: Windows would show the
+    // dot ISO 9660 asks for.
+    iso_write_opts_set_no_force_dots(o, 2);
     // Folders deeper than ISO 9660's eight levels are moved into a folder of their own, as
     // readers expect them (libarchive refuses moved folders elsewhere); Rock Ridge readers see
     // them where they belong and do not see the folder.

@@ -9,10 +9,6 @@
 #include <QFileDialog>
 #include <QStringList>
 
-namespace {
-
-}  // namespace
-
 QStringList FileDialogNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -89,5 +85,19 @@ std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const 
     const std::string before = CurrentFolder();
     const std::optional<QString> chosen = AskForFile(owner, title, filter, state, startFolder);
     MakeCurrent(before);
+    return chosen;
+}
+
+std::optional<QString> PickFolder(QWidget* owner, const QString& title, const QString& startFolder)
+{
+    if (const FileDialogResponder& responder =
+            InstalledResponder<FileDialogResponder, FileDialogCall>()) {
+        FileDialogCall call{owner, title, QString(), startFolder, QString()};
+        call.choosesFolder = true;
+        return responder(call);
+    }
+    const QString chosen = QFileDialog::getExistingDirectory(owner, title, startFolder);
+    if (chosen.isEmpty())
+        return std::nullopt;
     return chosen;
 }

@@ -23,6 +23,7 @@ struct FileDialogCall {
     QString filter;  // "Shown text|patterns|Shown text|patterns", patterns separated by ';'
     QString folder;  // where the dialog opens when it offers no file yet
     QString file;    // the file it offers: the last one chosen, empty the first time
+    bool choosesFolder = false;  // a folder is asked for, not a file
 };
 
 // Runs the dialog modally; the chosen file must exist. Returns its full path, or nothing when
@@ -31,6 +32,10 @@ struct FileDialogCall {
 // afterwards, wherever the dialog went meanwhile.
 std::optional<QString> PickOpenFile(QWidget* owner, const QString& title, const QString& filter,
                                     OpenFileDialogState& state, const QString& startFolder);
+
+// Runs a dialog for choosing an existing folder, opened in startFolder. Returns the folder's full
+// path, or nothing when the user cancelled.
+std::optional<QString> PickFolder(QWidget* owner, const QString& title, const QString& startFolder);
 
 // The folder of the disc (below discRoot) called name in any letter case, for a dialog to start
 // in; discRoot itself when there is no such folder.

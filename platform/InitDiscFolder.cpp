@@ -1,7 +1,7 @@
 #include "platform/InitDiscFolder.h"
 
 #include "platform/DiscPath.h"
-#include "platform/WindowsProgram.h"
+#include "platform/DiscPrograms.h"
 #include "system/AtomicFile.h"
 #include "system/CurrentDir.h"
 #include "system/FileCopy.h"
@@ -31,10 +31,24 @@ DiscFolderInit InitDiscFolder(const std::string& root)
             ReplaceFileAtomically(Below(root, AutorunFileName), AutorunText))
         return {AutorunFileName, error};
 
-    // autorun.inf starts launcher.exe from the disc: a copy of the Windows program goes beside it.
-    const FileCopy copy =
-        CopyFileOnce(WindowsProgramPlaces(), ResolveDiscPath(root, WindowsProgramName));
-    if (copy.outcome == CopyOutcome::Failed)
-        return {WindowsProgramName, copy.error};
+    // Some desktops match the name in any letter case: a second file would be a second autorun.
+    if (FindEntryIgnoringCase(root, LinuxAutorunFileName).empty()) {
+        if (const std::error_code error = ReplaceFileAtomically(
+                Below(root, LinuxAutorunFileName), LinuxAutorunText, NewFile::Program))
+            return {LinuxAutorunFileName, error};
+    }
+
+    // The autorun files start these from the disc: a copy of each goes beside them, the Linux
+    // one executable, as Linux desktops start only such files.
+    const struct {
+        const char* name;
+        NewFile kind;
+    } programs[] = {{WindowsProgramName, NewFile::Document}, {LinuxProgramName, NewFile::Program}};
+    for (const auto& program : programs) {
+        const FileCopy copy = CopyFileOnce(DiscProgramPlaces(program.name),
+                                           ResolveDiscPath(root, program.name), program.kind);
+        if (copy.outcome == CopyOutcome::Failed)
+            return {program.name, copy.error};
+    }
     return {};
 }

@@ -1,14 +1,24 @@
 #pragma once
-// Preparing a disc folder for a disc: the three content folders, the autorun file, and beside it
-// the Windows program that autorun file starts.
+// Preparing a disc folder for a disc: the three content folders, the autorun files of Windows and
+// of Linux desktops, and beside them the programs they start.
 
 #include <string>
 #include <system_error>
 
-// The file that makes a disc start the launcher when it is inserted.
+// The file that makes a disc start the launcher when it is inserted in Windows.
 inline constexpr const char* AutorunFileName = "autorun.inf";
 inline constexpr const char* AutorunText =
     "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n";
+
+// The file Linux desktops offer to run when the disc is inserted: GNOME runs it as
+// "/bin/sh autorun.sh" from wherever it likes, file managers that run it directly need its first
+// line. It runs the Linux program from the disc's root, wherever it was started from.
+inline constexpr const char* LinuxAutorunFileName = "autorun.sh";
+inline constexpr const char* LinuxAutorunText =
+    "#!/bin/sh\n"
+    "# Starts the movie menu of this disc.\n"
+    "cd -- \"$(dirname -- \"$0\")\" || exit 1\n"
+    "exec ./launcher-linux \"$@\"\n";
 
 struct DiscFolderInit {
     std::string failedFile;  // the file that could not be written, by its name in the disc folder
@@ -16,8 +26,9 @@ struct DiscFolderInit {
 };
 
 // Makes "Images", "Movies" and "Codecs" in root unless a folder of the same name in any letter
-// case is there, writes autorun.inf (atomically, replacing one that is there) and copies the
-// Windows program from WindowsProgramPlaces() beside it, unless one is there in any letter case or
-// this machine has none. Stops at the first file that cannot be written. The catalogue is left
+// case is there, writes autorun.inf (atomically, replacing one that is there), writes autorun.sh
+// unless one is there in any letter case (the author may have made it their own), and copies the
+// disc programs from DiscProgramPlaces() beside them, each unless one is there in any letter case
+// or this machine has none. Stops at the first file that cannot be written. The catalogue is left
 // alone.
 DiscFolderInit InitDiscFolder(const std::string& root);

@@ -182,9 +182,11 @@ std::string atomicfile::FileName(const std::string& path)
     return path.substr(start);
 }
 
-std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                      NewFile newFile)
 {
     Target target;
+    target.mode = newFile == NewFile::Program ? 0777 : 0666;
     if (auto error = Inspect(path, target))
         return error;
 

@@ -36,7 +36,12 @@ FileContents ReadWholeFile(const std::string& path,
 // the old bytes with a part of the new ones over them; after them, before the cut, the new bytes
 // followed by the old file's tail beyond the new length (when the new file is shorter); after the
 // cut, the new file.
-std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+//
+// A new file is a document (read and write for whom the umask allows) or, as newFile says, a
+// program (executable as well); an old file's bits stay either way. Windows has no such bits.
+enum class NewFile { Document, Program };
+std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                      NewFile newFile = NewFile::Document);
 
 // The system calls a replacement makes, one pointer each: the real ones unless a test installs
 // others. Through them a test fails any single step (a full disc, a medium pulled out, a rename

@@ -3,7 +3,8 @@
 #include "system/AtomicFile.h"
 #include "system/FileStatus.h"
 
-FileCopy CopyFileOnce(const std::vector<std::string>& places, const std::string& target)
+FileCopy CopyFileOnce(const std::vector<std::string>& places, const std::string& target,
+                      NewFile newFile)
 {
     FileCopy copy;
     // Whatever is there, a link to nowhere included, stays: nothing is written through it.
@@ -18,7 +19,7 @@ FileCopy CopyFileOnce(const std::vector<std::string>& places, const std::string&
         copy.source = place;
         const FileContents contents = ReadWholeFile(place);
         copy.error =
-            contents.error ? contents.error : ReplaceFileAtomically(target, contents.bytes);
+            contents.error ? contents.error : ReplaceFileAtomically(target, contents.bytes, newFile);
         copy.outcome = copy.error ? CopyOutcome::Failed : CopyOutcome::Copied;
         return copy;
     }

@@ -2,6 +2,8 @@
 // Putting a program file onto the disc folder once: the first copy found is copied, an existing
 // file is never replaced.
 
+#include "system/AtomicFile.h"
+
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,5 +22,6 @@ struct FileCopy {
 };
 
 // Copies the first of `places` that is a regular file to `target`, unless something is at
-// `target` already. The copy lands whole or not at all.
-FileCopy CopyFileOnce(const std::vector<std::string>& places, const std::string& target);
+// `target` already. The copy lands whole or not at all, as a new file of the kind given.
+FileCopy CopyFileOnce(const std::vector<std::string>& places, const std::string& target,
+                      NewFile newFile = NewFile::Document);

@@ -22,6 +22,7 @@ FileStatus StatusFrom(int result, const struct stat& status)
     } else if (S_ISREG(status.st_mode)) {
         file.kind = FileKind::File;
         file.size = static_cast<std::uint64_t>(status.st_size);
+        file.runnable = (status.st_mode & 0111) != 0;
     } else if (S_ISDIR(status.st_mode)) {
         file.kind = FileKind::Folder;
     } else if (S_ISLNK(status.st_mode)) {

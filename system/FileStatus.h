@@ -20,6 +20,8 @@ enum class FileKind {
 struct FileStatus {
     FileKind kind = FileKind::Missing;
     std::uint64_t size = 0;  // of a File
+    // A File with an execute permission bit set; on Windows, which has no such bits, every File.
+    bool runnable = false;
     std::error_code error;   // why it is Missing or Unreadable
 };
 

@@ -79,6 +79,7 @@ FileStatus FromAttributes(DWORD attributes, DWORD sizeHigh, DWORD sizeLow)
     } else {
         status.kind = FileKind::File;
         status.size = (static_cast<std::uint64_t>(sizeHigh) << 32) | sizeLow;
+        status.runnable = true;
     }
     return status;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/EditDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "platform/InitDiscFolder.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -108,21 +110,55 @@ TEST_F(Authoring, InitPreparesTheDiscFolder)
     EXPECT_EQ(boxes[0].text, "Init done");
     EXPECT_EQ(boxes[0].caption, "Success");
 
-    // Again over an existing autorun file: the same 49 bytes.
+    // Linux desktops' autorun file, runnable directly and as "sh autorun.sh".
+    EXPECT_EQ(ReadDiscFile(disc(), "autorun.sh"), LinuxAutorunText);
+    EXPECT_TRUE(QFileInfo(disc() + "/autorun.sh").isExecutable());
+
+    // Again: autorun.inf is written anew, the author's own autorun.sh stays.
     WriteDiscFile(disc(), "autorun.inf", "old content that is longer than the new one........");
+    WriteDiscFile(disc(), "autorun.sh", "#!/bin/sh\nexec ./launcher-linux --my-own\n");
     form.InitClick();
     EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
+    EXPECT_EQ(ReadDiscFile(disc(), "autorun.sh"), "#!/bin/sh\nexec ./launcher-linux --my-own\n");
+    EXPECT_EQ(boxes.back().text, "Init done");
 }
 
-TEST_F(Authoring, InitPutsTheWindowsProgramOnTheDisc)
+// The file Init writes starts the program beside it from any current folder, whether the shell
+// runs it or it is run directly.
+TEST_F(Authoring, TheLinuxAutorunFileStartsTheProgramBesideIt)
 {
-    QTemporaryDir machine;  // where this machine keeps launcher.exe
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    form.InitClick();
+    WriteDiscFile(disc(), "launcher-linux", "#!/bin/sh\npwd > started-in\necho \"$@\" >> started-in\n");
+    QFile::setPermissions(disc() + "/launcher-linux", QFile::ReadOwner | QFile::ExeOwner);
+    QTemporaryDir elsewhere;
+    for (const QStringList& command : {QStringList{"sh", disc() + "/autorun.sh", "x"},
+                                       QStringList{disc() + "/autorun.sh", "x"}}) {
+        QFile::remove(disc() + "/started-in");
+        QProcess shell;
+        shell.setWorkingDirectory(elsewhere.path());
+        shell.start(command[0], command.mid(1));
+        ASSERT_TRUE(shell.waitForFinished(10000)) << command.join(' ').toStdString();
+        EXPECT_EQ(shell.exitCode(), 0) << command.join(' ').toStdString();
+        EXPECT_EQ(ReadDiscFile(disc(), "started-in"),
+                  QDir(disc()).canonicalPath().toStdString() + "\nx\n")
+            << command.join(' ').toStdString();
+    }
+}
+
+TEST_F(Authoring, InitPutsTheDiscProgramsOnTheDisc)
+{
+    QTemporaryDir machine;  // where this machine keeps the disc programs
     WriteDiscFile(machine.path(), "share/launcher.exe", "MZ stand-in for the Windows program");
-    windowsProgramPlaces = {(machine.path() + "/beside/launcher.exe").toStdString(),
-                            (machine.path() + "/share/launcher.exe").toStdString()};
+    WriteDiscFile(machine.path(), "beside/launcher-linux", "ELF stand-in for the Linux program");
+    for (const char* name : {"launcher.exe", "launcher-linux"})
+        discProgramPlaces[name] = {(machine.path() + "/beside/" + name).toStdString(),
+                                   (machine.path() + "/share/" + name).toStdString()};
     TForm1& form = Start(CatalogueText({"One"}), true);
     form.InitClick();
     EXPECT_EQ(ReadDiscFile(disc(), "launcher.exe"), "MZ stand-in for the Windows program");
+    EXPECT_EQ(ReadDiscFile(disc(), "launcher-linux"), "ELF stand-in for the Linux program");
+    EXPECT_TRUE(QFileInfo(disc() + "/launcher-linux").isExecutable());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Init done");
     EXPECT_EQ(boxes[0].caption, "Success");
@@ -136,12 +172,14 @@ TEST_F(Authoring, InitPutsTheWindowsProgramOnTheDisc)
     EXPECT_EQ(boxes.back().text, "Init done");
 }
 
-TEST_F(Authoring, InitWithoutAWindowsProgramDoesTheRest)
+TEST_F(Authoring, InitWithoutDiscProgramsDoesTheRest)
 {
-    // The recorder's default: this machine has no Windows program.
+    // The recorder's default: this machine has no disc programs.
     TForm1& form = Start(CatalogueText({"One"}), true);
     form.InitClick();
     EXPECT_FALSE(QFileInfo::exists(disc() + "/launcher.exe"));
+    EXPECT_FALSE(QFileInfo::exists(disc() + "/launcher-linux"));
+    EXPECT_TRUE(QFileInfo::exists(disc() + "/autorun.sh"));
     EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
     EXPECT_TRUE(QFileInfo(disc() + "/Images").isDir());
     ASSERT_EQ(boxes.size(), 1u);

@@ -186,3 +186,59 @@ TEST_F(Startup, TabFollowsTheDesignedKeyboardOrderSkippingHiddenButtons)
 }
 
 }  // namespace
+
+// The desktop menu's entries: "launcher [edit] --open [FOLDER]" works in the folder given, or in
+// the one the user picks, as if started there; with none to work in nothing is shown.
+TEST_F(Startup, EditOpenWorksInTheFolderGivenOrPicked)
+{
+    TestFolder other;
+    WriteDiscFile(FolderPath(other), QStringLiteral("pelmo.ini"), CatalogueText({"Elsewhere"}));
+    const std::string otherPath = other.Path();
+
+    const char* given[] = {"launcher", "edit", "--open", otherPath.c_str()};
+    forms = StartLauncher(4, given);
+    ASSERT_TRUE(forms);
+    EXPECT_TRUE(forms->form1->EditMode);
+    ASSERT_EQ(forms->form1->Entries.size(), 1u);
+    EXPECT_EQ(forms->form1->Entries[0]->Title, "Elsewhere");
+    EXPECT_EQ(QDir::currentPath(), QDir(FolderPath(other)).canonicalPath());
+    EXPECT_TRUE(fileDialogs.empty());
+    TearDown();
+    SetUp();
+
+    // Picked: the dialog asks for a folder, starting in the home folder.
+    nextFile = FolderPath(other);
+    const char* picked[] = {"launcher", "edit", "--open"};
+    forms = StartLauncher(3, picked);
+    ASSERT_TRUE(forms);
+    EXPECT_TRUE(forms->form1->EditMode);
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_TRUE(fileDialogs[0].choosesFolder);
+    EXPECT_EQ(fileDialogs[0].folder, QDir::homePath());
+    EXPECT_EQ(forms->form1->Entries.size(), 1u);
+    TearDown();
+    SetUp();
+
+    // The same in play mode.
+    const char* play[] = {"launcher", "--open", otherPath.c_str()};
+    forms = StartLauncher(3, play);
+    ASSERT_TRUE(forms);
+    EXPECT_FALSE(forms->form1->EditMode);
+    EXPECT_EQ(forms->form1->Entries.size(), 1u);
+    TearDown();
+    SetUp();
+
+    // Cancelled: no window; a folder that cannot be entered: a box says why, no window.
+    nextFile.reset();
+    forms = StartLauncher(3, picked);
+    EXPECT_FALSE(forms);
+    EXPECT_TRUE(boxes.empty());
+    const std::string missing = otherPath + "/no-such-folder";
+    const char* gone[] = {"launcher", "edit", "--open", missing.c_str()};
+    forms = StartLauncher(4, gone);
+    EXPECT_FALSE(forms);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_TRUE(boxes[0].text.startsWith("Can't open the folder " + QString::fromStdString(missing)))
+        << boxes[0].text.toStdString();
+}

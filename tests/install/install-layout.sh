@@ -2,14 +2,15 @@
 # Installs the build into a scratch folder as the package does (prefix /usr, DESTDIR) and checks
 # what lands where: exactly the files below, programs that run, icons of the size their folder
 # says, manual pages that man shows without a warning, metainfo that names the installed entries,
-# and the Windows program where the build names one.
+# and the disc programs where the build names them.
 #
-#     install-layout.sh BUILD-DIR APP-ID WINDOWS-DIR [WINDOWS-PROGRAM]
+#     install-layout.sh BUILD-DIR APP-ID DISC-PROGRAMS-DIR [WINDOWS-PROGRAM [LINUX-PROGRAM]]
 set -euo pipefail
 build=$1
 id=$2
-windows_dir=$3
+disc_dir=$3
 windows_program=${4:-}
+linux_program=${5:-}
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -34,9 +35,8 @@ expected=(
 for size in "${sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png")
 done
-if [ -n "$windows_program" ]; then
-  expected+=("usr/$windows_dir/launcher.exe")
-fi
+[ -z "$windows_program" ] || expected+=("usr/$disc_dir/launcher.exe")
+[ -z "$linux_program" ] || expected+=("usr/$disc_dir/launcher-linux")
 
 actual=$(cd "$root" && find . -mindepth 1 ! -type d -printf '%P\n' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
@@ -48,10 +48,14 @@ fi
 for program in launcher launcher-check; do
   [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
 done
-if [ -n "$windows_program" ] && [ -e "$root/usr/$windows_dir/launcher.exe" ]; then
-  cmp -s "$windows_program" "$root/usr/$windows_dir/launcher.exe" ||
-    fail "usr/$windows_dir/launcher.exe is not $windows_program"
-fi
+for pair in "launcher.exe:$windows_program" "launcher-linux:$linux_program"; do
+  name=${pair%%:*} built=${pair#*:} installed="$root/usr/$disc_dir/${pair%%:*}"
+  if [ -n "$built" ] && [ -e "$installed" ]; then
+    cmp -s "$built" "$installed" || fail "usr/$disc_dir/$name is not $built"
+  fi
+done
+[ -z "$linux_program" ] || [ -x "$root/usr/$disc_dir/launcher-linux" ] ||
+  fail "usr/$disc_dir/launcher-linux is not executable"
 "$root/usr/bin/launcher-check" --help | grep -q '^Usage: launcher-check' ||
   fail "the installed launcher-check does not run"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A file manager opens a folder with each desktop entry: the launcher must start inside that
-# folder, with "edit" as its only argument for the edit entry and none for the play entry,
-# whatever characters the folder's name holds. gio launches the entry as a desktop does; a small
-# stand-in named launcher, first on PATH, records where it was started and with what.
+# A file manager opens a folder with each desktop entry (Open With): the launcher must get the
+# folder as one argument after "--open" ("edit --open" for the edit entry), whatever characters
+# the folder's name holds, and no shell may read the name. gio launches the entry as a desktop
+# does; a small stand-in named launcher, first on PATH, records what it was started with.
+# Neither entry may become what opens folders on a desktop where no file manager claims them.
 #
 #     open-folder.sh PLAY.desktop EDIT.desktop
 set -euo pipefail
@@ -14,7 +15,7 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/bin"
 cat >"$tmp/bin/launcher" <<'STANDIN'
 #!/bin/sh
-{ pwd; printf '%s\n' "$#"; for argument in "$@"; do printf '[%s]\n' "$argument"; done; } >"$STANDIN_RECORD.part"
+{ printf '%s\n' "$#"; for argument in "$@"; do printf '[%s]\n' "$argument"; done; } >"$STANDIN_RECORD.part"
 mv "$STANDIN_RECORD.part" "$STANDIN_RECORD"
 STANDIN
 chmod +x "$tmp/bin/launcher"
@@ -34,7 +35,7 @@ names=(
 failures=0
 case_number=0
 for entry in "$play" "$edit"; do
-  if [ "$entry" = "$edit" ]; then expected_arguments=$'1\n[edit]'; else expected_arguments=0; fi
+  if [ "$entry" = "$edit" ]; then mode=$'3\n[edit]\n'; else mode=$'2\n'; fi
   for name in "${names[@]}"; do
     case_number=$((case_number + 1))
     folder="$tmp/case$case_number/$name"
@@ -42,7 +43,7 @@ for entry in "$play" "$edit"; do
     record="$tmp/record$case_number"
     STANDIN_RECORD=$record gio launch "$entry" "$folder"
     for _ in $(seq 50); do [ -e "$record" ] && break; sleep 0.1; done
-    expected=$(printf '%s\n%s' "$folder" "$expected_arguments")
+    expected=$(printf '%s[--open]\n[%s]' "$mode" "$folder")
     if [ ! -e "$record" ]; then
       echo "FAIL: $(basename "$entry") on '$name': the launcher was not started" >&2
       failures=$((failures + 1))
@@ -58,6 +59,18 @@ done
 stray=$(find "$tmp" \( -name expanded -o -name run -o -name after \) -print)
 if [ -n "$stray" ]; then
   echo "FAIL: a folder's name was run by a shell: $stray" >&2
+  failures=$((failures + 1))
+fi
+# A desktop with the entries installed and no file manager: what opens a folder is still nothing.
+data="$tmp/data/applications"
+mkdir -p "$data" "$tmp/config"
+cp "$play" "$edit" "$data/"
+update-desktop-database "$data"
+default=$(env -u XDG_CURRENT_DESKTOP XDG_DATA_HOME="$tmp/data" XDG_DATA_DIRS="$tmp/data" \
+  XDG_CONFIG_HOME="$tmp/config" XDG_CONFIG_DIRS="$tmp/config" \
+  xdg-mime query default inode/directory 2>/dev/null || true)
+if [ -n "$default" ]; then
+  echo "FAIL: installed, the entries make '$default' what opens folders" >&2
   failures=$((failures + 1))
 fi
 [ "$failures" -eq 0 ] || exit 1

@@ -21,7 +21,10 @@ std::string Bracketed(const std::vector<std::string>& arguments)
 
 SeamRecorder::SeamRecorder()
 {
-    SetWindowsProgramPlacesResponder([this] { return windowsProgramPlaces; });
+    SetDiscProgramPlacesResponder([this](const std::string& name) {
+        const auto places = discProgramPlaces.find(name);
+        return places == discProgramPlaces.end() ? std::vector<std::string>() : places->second;
+    });
     SetMessageBoxResponder([this](const MessageBoxCall& call) {
         boxes.push_back(call);
         events.push_back("box " + Pair(call.caption.toStdString(), call.text.toStdString()));
@@ -51,5 +54,5 @@ SeamRecorder::~SeamRecorder()
     SetMessageBoxResponder({});
     SetFileDialogResponder({});
     SetShellOpenResponder({});
-    SetWindowsProgramPlacesResponder({});
+    SetDiscProgramPlacesResponder({});
 }

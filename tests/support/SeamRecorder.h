@@ -3,15 +3,16 @@
 // message boxes, file dialogs, program starts and the places of the Windows program. A test fixture derives from it (or holds one);
 // when it goes, the real boxes, dialogs and starts are back.
 
+#include "platform/DiscPrograms.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
-#include "platform/WindowsProgram.h"
 
 #include <QString>
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ public:
     // "start FILE | [ARGUMENT] [ARGUMENT]".
     std::vector<std::string> events;
 
-    // Where Init looks for the Windows program: nowhere, unless a test puts a stand-in there.
-    std::vector<std::string> windowsProgramPlaces;
+    // Where Init looks for each disc program, by its name: nowhere, unless a test puts a
+    // stand-in there.
+    std::map<std::string, std::vector<std::string>> discProgramPlaces;
 };

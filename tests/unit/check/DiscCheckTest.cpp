@@ -2,6 +2,7 @@
 // hostile disc folder. Each row gives the problem lines it must print, in order.
 
 #include "check/DiscCheck.h"
+#include "platform/InitDiscFolder.h"
 #include "tests/gui/hostile/DiscMaker.h"
 #include "tests/gui/hostile/RowExpectation.h"
 #include "tests/support/TestFolder.h"
@@ -62,6 +63,17 @@ public:
         Write("Movies/film2.avi", "film two");
         Write("Codecs/setup.exe", "installer");
         Write("player/play.sh", "#!/bin/sh\n");
+        Write("autorun.sh", LinuxAutorunText);
+        Write("launcher-linux", LinuxProgramHeader(62));
+        MakeRunnable("autorun.sh");
+        MakeRunnable("launcher-linux");
+    }
+
+    // The start of a 64-bit little-endian ELF program for that machine (62: x86-64).
+    static std::string LinuxProgramHeader(char machine)
+    {
+        return std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(9, '\0') +
+               std::string("\x02\x00", 2) + machine + std::string(1, '\0') + "rest";
     }
 
     static std::string Cover()
@@ -78,6 +90,11 @@ public:
         WriteBytes(Path(name), bytes);
     }
     void Remove(const std::string& name) { fs::remove_all(Path(name)); }
+    void MakeRunnable(const std::string& name, bool runnable = true)
+    {
+        fs::permissions(Path(name), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                        runnable ? fs::perm_options::add : fs::perm_options::remove);
+    }
     void Rename(const std::string& from, const std::string& to)
     {
         fs::rename(Path(from), Path(to));
@@ -277,6 +294,56 @@ const Row Rows[] = {
      {"error launcher-missing launcher.exe: launcher.exe is not in the folder: the disc cannot "
       "start the launcher on Windows"},
      true},
+    {"Linux start files missing",
+     [](DiscFolder& d) {
+         d.Remove("autorun.sh");
+         d.Remove("launcher-linux");
+     },
+     {"warning linux-start-missing autorun.sh: autorun.sh is not in the folder: Linux viewers must "
+      "have the launcher installed (Init puts it there)",
+      "warning linux-start-missing launcher-linux: launcher-linux is not in the folder: Linux "
+      "viewers must have the launcher installed (Init puts it there)"},
+     false},
+    {"Linux start files not executable",
+     [](DiscFolder& d) {
+         d.MakeRunnable("autorun.sh", false);
+         d.MakeRunnable("launcher-linux", false);
+     },
+     {"error linux-start-not-runnable autorun.sh: autorun.sh is not executable: Linux desktops do "
+      "not start it (Init makes it so)",
+      "error linux-start-not-runnable launcher-linux: launcher-linux is not executable: Linux "
+      "desktops do not start it (Init makes it so)"},
+     true},
+    {"Linux program for another machine",
+     [](DiscFolder& d) { d.Write("launcher-linux", DiscFolder::LinuxProgramHeader(char(183))); },
+     {"error linux-program-wrong launcher-linux: launcher-linux is not an x86-64 Linux program: "
+      "Linux viewers cannot start the launcher"},
+     true},
+    {"Linux program that is a script",
+     [](DiscFolder& d) { d.Write("launcher-linux", "#!/bin/sh\nexec launcher \"$@\"\n"); },
+     {"error linux-program-wrong launcher-linux: launcher-linux is not an x86-64 Linux program: "
+      "Linux viewers cannot start the launcher"},
+     true},
+    {"autorun.sh starting another program, or only naming it in a comment",
+     [](DiscFolder& d) { d.Write("autorun.sh", "#!/bin/sh\n# launcher-linux\nexec ./setup\n"); },
+     {"error linux-autorun-other-program autorun.sh: autorun.sh does not start launcher-linux: "
+      "inserting the disc does not start the launcher on Linux"},
+     true},
+    {"autorun.sh without its first line",
+     [](DiscFolder& d) { d.Write("autorun.sh", "exec ./launcher-linux\n"); },
+     {"error linux-autorun-other-program autorun.sh: autorun.sh does not start launcher-linux: "
+      "inserting the disc does not start the launcher on Linux"},
+     true},
+    {"Linux start names in another letter case",
+     [](DiscFolder& d) {
+         d.Rename("autorun.sh", "AUTORUN.SH");
+         d.Rename("launcher-linux", "Launcher-Linux");
+     },
+     {"warning linux-start-missing autorun.sh: autorun.sh is not in the folder: Linux viewers must "
+      "have the launcher installed (Init puts it there)",
+      "warning linux-start-missing launcher-linux: launcher-linux is not in the folder: Linux "
+      "viewers must have the launcher installed (Init puts it there)"},
+     false},
     {"names a disc cannot hold",
      [](DiscFolder& d) {
          d.Write("Movies/" + std::string(100, 'x') + "-extra.avi", "");
@@ -458,7 +525,7 @@ TEST(DiscCheck, ListsTheLinksItFollows)
     EXPECT_EQ(check.links[2].path, "Movies/link.avi");
     EXPECT_EQ(check.links[2].target, "film1.avi");
     // They go on the disc as what they lead to: counted like the files they lead to.
-    EXPECT_EQ(check.fileCount, 9u + 1u + 3u);
+    EXPECT_EQ(check.fileCount, 11u + 1u + 3u);
 }
 
 TEST(DiscCheck, SaysWhatCannotBeRead)
@@ -491,7 +558,7 @@ TEST(DiscCheck, TellsTheMediaAFolderFitsOn)
     const DiscCheck check = CheckDisc(disc.Root());
     EXPECT_EQ(check.fits, (std::vector<std::string>{"DVD DL", "BD"}));
     EXPECT_GT(check.imageBytes, 4'800'000'000u);
-    EXPECT_EQ(check.fileCount, 9u);
+    EXPECT_EQ(check.fileCount, 11u);
 }
 
 TEST(DiscCheck, GivesTheCurrentFolderBack)

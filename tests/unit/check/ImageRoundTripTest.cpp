@@ -4,6 +4,7 @@
 // (bsdtar) reads every image too, as a reader of its own.
 
 #include "check/DiscImage.h"
+#include "platform/InitDiscFolder.h"
 #include "tests/support/TestFolder.h"
 #include "tests/unit/jpeg/JpegFixtures.h"
 
@@ -46,8 +47,17 @@ public:
         Write("Codecs/setup.exe", "installer");
         Write("player/play.sh", "#!/bin/sh\n");
         fs::permissions(Path("player/play.sh"), fs::perms(0755));
+        Write("autorun.sh", LinuxAutorunText);
+        Write("launcher-linux", LinuxProgram);
+        fs::permissions(Path("autorun.sh"), fs::perms(0755));
+        fs::permissions(Path("launcher-linux"), fs::perms(0755));
         fs::create_directory(Out());
     }
+
+    // The start of a 64-bit ELF program for x86-64, and a little more.
+    inline static const std::string LinuxProgram =
+        std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(9, '\0') +
+        std::string("\x02\x00\x3e\x00", 4) + "stand-in";
 
     static std::string Cover()
     {
@@ -285,6 +295,19 @@ const Row Rows[] = {
       {"Movies/film1.avi", "file 8 0444"},
       {"Extras/private", "folder 0555"},
       {"Extras/group-run.sh", "file 1 0555"}}},
+    {"the Linux start files: executable on the disc whatever the folder says",
+     [](Disc& d) {
+         fs::permissions(d.Path("autorun.sh"), fs::perms(0644));
+         fs::permissions(d.Path("launcher-linux"), fs::perms(0600));
+     },
+     {"--force"},
+     0,
+     {"error    autorun.sh: autorun.sh is not executable",
+      "error    launcher-linux: launcher-linux is not executable"},
+     {{"autorun.sh", "file " + std::to_string(std::string(LinuxAutorunText).size())},
+      {"launcher-linux", "file 28"}},
+     {{"autorun.sh", "file " + std::to_string(std::string(LinuxAutorunText).size()) + " 0555"},
+      {"launcher-linux", "file 28 0555"}}},
     {"Windows names, not needed",
      [](Disc& d) {
          d.Write("Extras/what?.txt", "q");

@@ -1,0 +1,19 @@
+# The disc's own Linux program: the launcher alone, statically linked against the SDK that
+# scripts/build-linux-sdk makes, so that it starts on any x86-64 desktop with X11 or XWayland and
+# glibc 2.34 or later, whatever else the viewer's machine has. Small, because it is read from a
+# disc at every start.
+
+set(LAUNCHER_LINUX_PROGRAM_NAME launcher-linux)
+
+# The SDK's static Qt and libjpeg-turbo come before the system's.
+list(PREPEND CMAKE_PREFIX_PATH ${LAUNCHER_LINUX_SDK}/qt ${LAUNCHER_LINUX_SDK}/jpeg)
+set(JPEG_INCLUDE_DIR ${LAUNCHER_LINUX_SDK}/jpeg/include CACHE PATH "" FORCE)
+set(JPEG_LIBRARY ${LAUNCHER_LINUX_SDK}/jpeg/lib/libjpeg.a CACHE FILEPATH "" FORCE)
+
+# Unused functions and data are dropped at link time, -s strips the symbols; the C++ runtime is
+# linked in, as no two desktops have the same.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-static-libstdc++ -static-libgcc -s -Wl,--gc-sections -Wl,--as-needed)
+
+# The static Qt has no zstd to decompress resources with.
+set(CMAKE_AUTORCC_OPTIONS --no-zstd)
