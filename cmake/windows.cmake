@@ -15,12 +15,18 @@ set(CMAKE_AUTORCC_OPTIONS --no-zstd)
 # Cross-built programs run under Wine, in a Wine prefix of the build's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run)
 
-# The GUI program: no console window, the disc icon and version information.
+# The GUI program: no console window, the disc icon and version information; run from swap when
+# started from a disc.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 function(launcher_windows_program target)
   set(rc ${CMAKE_BINARY_DIR}/launcher.rc)
   configure_file(${PROJECT_SOURCE_DIR}/resources/launcher.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/run-from-swap.py
+                             $<TARGET_FILE:${target}>
+                     VERBATIM)
 endfunction()
 
 # GoogleTest from Debian's sources, built with the cross compiler.

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Checks a Windows program file as a disc needs it: it loads only system DLLs, it has the
-subsystem it should (a GUI program opens no console window), and, with --icon, it carries
-the disc icon in several sizes and version information as resources.
+subsystem it should (a GUI program opens no console window), with --icon it carries the disc
+icon in several sizes and version information as resources, and with --run-from-swap Windows
+copies it whole before running it from a disc or the network.
 
-    pe-check.py OBJDUMP PROGRAM.exe gui|console [--icon]
+    pe-check.py OBJDUMP PROGRAM.exe gui|console [--icon] [--run-from-swap]
 """
 
 import struct
@@ -32,10 +33,13 @@ def imports_and_subsystem(objdump, program):
     listing = subprocess.run([objdump, "-p", program], capture_output=True, text=True, check=True).stdout
     dlls = [line.split("DLL Name:")[1].strip().lower() for line in listing.splitlines() if "DLL Name:" in line]
     subsystem = None
+    characteristics = 0
     for line in listing.splitlines():
         if line.startswith("Subsystem"):
             subsystem = int(line.split()[1], 16)
-    return dlls, subsystem
+        if line.startswith("Characteristics"):
+            characteristics = int(line.split()[1], 16)
+    return dlls, subsystem, characteristics
 
 
 def resources(program):
@@ -77,7 +81,10 @@ def resources(program):
 def main():
     objdump, program, kind = sys.argv[1:4]
     want_icon = "--icon" in sys.argv[4:]
-    dlls, subsystem = imports_and_subsystem(objdump, program)
+    dlls, subsystem, characteristics = imports_and_subsystem(objdump, program)
+    if "--run-from-swap" in sys.argv[4:] and characteristics & 0x0C00 != 0x0C00:
+        fail(f"{program} is not marked to run from swap from removable media and the network "
+             f"(characteristics {characteristics:#06x})")
     if not dlls:
         fail(f"{program} imports nothing: not a program objdump understands")
     foreign = [dll for dll in dlls if dll not in SYSTEM_DLLS and not dll.startswith("api-ms-win-")]
