@@ -90,8 +90,9 @@ bool EnterDiscFolder(const char* given)
     }
     const std::string path = NativePath(folder);
     if (const std::error_code error = WhyNotEnterable(path)) {
-        ShowMessageBox(nullptr, QStringLiteral("Can't open the folder ") + folder + QStringLiteral(": ") +
-                                    QString::fromLocal8Bit(error.message()),
+        ShowMessageBox(nullptr,
+                       QStringLiteral("Can't open the folder ") + folder + QStringLiteral(": ") +
+                           QString::fromLocal8Bit(error.message()),
                        QStringLiteral("Error"));
         return false;
     }

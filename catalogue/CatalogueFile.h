@@ -33,8 +33,8 @@ struct SaveResult {
 
 // Writes the movies, the player, its template and the codec list into the file at `path`, keeping
 // every other byte of the file. Codec rows beyond the list are taken out of the file, so that no
-// load brings a deleted codec back. Either the whole new file lands or the old one stays as it was. A value that
-// would not read back as it is (a line break or a zero byte in it, or more than 8191 bytes in the
-// file) is refused before anything is written. The reason is one sentence for a message box, in
-// UTF-8, naming the file or the movie and field at fault.
+// load brings a deleted codec back. Either the whole new file lands or the old one stays as it was.
+// A value that would not read back as it is (a line break or a zero byte in it, or more than 8191
+// bytes in the file) is refused before anything is written. The reason is one sentence for a
+// message box, in UTF-8, naming the file or the movie and field at fault.
 SaveResult SaveCatalogue(const Catalogue& catalogue, const std::string& path);

@@ -474,7 +474,7 @@ bool ScriptRuns(const std::string& text, std::string_view program)
 bool IsX8664Program(const std::string& path)
 {
     const std::string header = BytesAt(path, 0, 20);
-    return header.size() == 20 && header.starts_with("\x7f" "ELF") && header[4] == 2 &&
+    return header.size() == 20 && header.starts_with("\177ELF") && header[4] == 2 &&
            header[5] == 1 && header[18] == 62 && header[19] == 0;
 }
 
@@ -484,8 +484,8 @@ void CheckLinuxStart(DiscCheck& check)
 {
     const FileStatus script = StatusOf(LinuxAutorunFileName);
     const FileStatus program = StatusOf(LinuxProgramName);
-    for (const auto& [name, status] : {std::pair{LinuxAutorunFileName, script},
-                                       std::pair{LinuxProgramName, program}}) {
+    for (const auto& [name, status] :
+         {std::pair{LinuxAutorunFileName, script}, std::pair{LinuxProgramName, program}}) {
         if (status.kind == FileKind::Missing) {
             Add(check, Severity::Warning, "linux-start-missing", name,
                 std::string(name) +

@@ -1,7 +1,7 @@
 #pragma once
 // launcher-check's disc image: the options that ask for it (--image OUT.iso, --label NAME,
-// --force, --verify) and the image written after the check. The image writer needs libisofs, which only the
-// Linux build has: the Windows build refuses these options.
+// --force, --verify) and the image written after the check. The image writer needs libisofs, which
+// only the Linux build has: the Windows build refuses these options.
 
 #include "check/DiscCheck.h"
 

@@ -4,7 +4,8 @@
 
 namespace {
 
-// The first volume descriptor of ISO 9660 begins at sector 16; its identifier follows the type byte.
+// The first volume descriptor of ISO 9660 begins at sector 16; its identifier follows the type
+// byte.
 constexpr std::uint64_t DescriptorIdAt = 16 * 2048 + 1;
 constexpr std::uint64_t SmallestImage = 17 * 2048;
 

@@ -14,7 +14,8 @@ void ModalForm::setVisible(bool visible)
 {
     if (visible && !Placed) {
         Placed = true;
-        // Measuring text loads fonts: done when a form is first needed, not while the program starts.
+        // Measuring text loads fonts: done when a form is first needed, not while the program
+        // starts.
         for (QLabel* label : findChildren<QLabel*>())
             FitTextIntoLabel(label);
         if (!testAttribute(Qt::WA_Moved))

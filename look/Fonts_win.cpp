@@ -18,9 +18,9 @@ void InstallFontStandIns()
     // asking the font database first.
     const QString family = QStringLiteral("MS Sans Serif");
     QFont::insertSubstitutions(
-        family, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
-                 QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                 QStringLiteral("DejaVu Sans")});
+        family,
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"), QStringLiteral("Arial"),
+         QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont font(family);
     font.setPixelSize(11);
     font.setStyleStrategy(QFont::PreferAntialias);

@@ -46,6 +46,7 @@ QString DiscFolderToStartIn(const std::string& discRoot, std::string_view name);
 // file, also files without an extension; a last shown text with no patterns after it is left out.
 QStringList FileDialogNameFilters(const QString& filter);
 
-// Tests choose files through a responder instead of a dialog; an empty one restores the real dialog.
+// Tests choose files through a responder instead of a dialog; an empty one restores the real
+// dialog.
 using FileDialogResponder = std::function<std::optional<QString>(const FileDialogCall&)>;
 void SetFileDialogResponder(FileDialogResponder responder);

@@ -33,8 +33,8 @@ DiscFolderInit InitDiscFolder(const std::string& root)
 
     // Some desktops match the name in any letter case: a second file would be a second autorun.
     if (FindEntryIgnoringCase(root, LinuxAutorunFileName).empty()) {
-        if (const std::error_code error = ReplaceFileAtomically(
-                Below(root, LinuxAutorunFileName), LinuxAutorunText, NewFile::Program))
+        if (const std::error_code error = ReplaceFileAtomically(Below(root, LinuxAutorunFileName),
+                                                                LinuxAutorunText, NewFile::Program))
             return {LinuxAutorunFileName, error};
     }
 

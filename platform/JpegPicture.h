@@ -15,15 +15,17 @@ class QRect;
 class JpegPicture {
 public:
     // Opens and decodes the whole file. When atLeast is not empty the picture is decoded with
-    // libjpeg's DCT scaling at the smallest of the scales 1/8, 2/8, 4/8 and 8/8 whose result is still
-    // at least atLeast in both dimensions (full size when the picture is smaller than that). Returns false on
-    // any failure: missing or unreadable file, not a regular file, not a JPEG, truncated or damaged
-    // data, implausible dimensions. Never throws; a failed load leaves a null Image().
+    // libjpeg's DCT scaling at the smallest of the scales 1/8, 2/8, 4/8 and 8/8 whose result is
+    // still at least atLeast in both dimensions (full size when the picture is smaller than that).
+    // Returns false on any failure: missing or unreadable file, not a regular file, not a JPEG,
+    // truncated or damaged data, implausible dimensions. Never throws; a failed load leaves a null
+    // Image().
     bool Load(const QString& path, QSize atLeast = {});
     // The same for a path given as the bytes the system names the file with.
     bool LoadFile(const std::string& nativePath, QSize atLeast = {});
 
-    // The same for a whole JPEG file already in memory (a picture stored in the program), at full size.
+    // The same for a whole JPEG file already in memory (a picture stored in the program), at full
+    // size.
     bool LoadFromBytes(const QByteArray& bytes);
 
     // Width and height from the file's frame header; valid once a load got that far, even when the

@@ -12,8 +12,8 @@ std::string CurrentFolder();
 // folder then stays what it was.
 void MakeCurrent(const std::string& dir);
 
-// Creates a folder (relative to the current folder, unless the path is absolute); an existing folder
-// or a failure is ignored.
+// Creates a folder (relative to the current folder, unless the path is absolute); an existing
+// folder or a failure is ignored.
 void MakeFolder(const std::string& name);
 
 // Why dir cannot be made the current folder: it is missing, it is not a folder or it may not be

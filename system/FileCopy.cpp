@@ -18,8 +18,8 @@ FileCopy CopyFileOnce(const std::vector<std::string>& places, const std::string&
             continue;
         copy.source = place;
         const FileContents contents = ReadWholeFile(place);
-        copy.error =
-            contents.error ? contents.error : ReplaceFileAtomically(target, contents.bytes, newFile);
+        copy.error = contents.error ? contents.error
+                                    : ReplaceFileAtomically(target, contents.bytes, newFile);
         copy.outcome = copy.error ? CopyOutcome::Failed : CopyOutcome::Copied;
         return copy;
     }

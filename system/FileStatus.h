@@ -22,7 +22,7 @@ struct FileStatus {
     std::uint64_t size = 0;  // of a File
     // A File with an execute permission bit set; on Windows, which has no such bits, every File.
     bool runnable = false;
-    std::error_code error;   // why it is Missing or Unreadable
+    std::error_code error;  // why it is Missing or Unreadable
 };
 
 // What path leads to, symbolic links followed: never a Link.

@@ -129,7 +129,8 @@ TEST_F(Authoring, TheLinuxAutorunFileStartsTheProgramBesideIt)
 {
     TForm1& form = Start(CatalogueText({"One"}), true);
     form.InitClick();
-    WriteDiscFile(disc(), "launcher-linux", "#!/bin/sh\npwd > started-in\necho \"$@\" >> started-in\n");
+    WriteDiscFile(disc(), "launcher-linux",
+                  "#!/bin/sh\npwd > started-in\necho \"$@\" >> started-in\n");
     QFile::setPermissions(disc() + "/launcher-linux", QFile::ReadOwner | QFile::ExeOwner);
     QTemporaryDir elsewhere;
     for (const QStringList& command : {QStringList{"sh", disc() + "/autorun.sh", "x"},

@@ -239,6 +239,7 @@ TEST_F(Startup, EditOpenWorksInTheFolderGivenOrPicked)
     EXPECT_FALSE(forms);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error");
-    EXPECT_TRUE(boxes[0].text.startsWith("Can't open the folder " + QString::fromStdString(missing)))
+    EXPECT_TRUE(
+        boxes[0].text.startsWith("Can't open the folder " + QString::fromStdString(missing)))
         << boxes[0].text.toStdString();
 }

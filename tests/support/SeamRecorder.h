@@ -1,7 +1,7 @@
 #pragma once
 // Every seam to the outside answered by the test and recorded, for as long as the recorder lives:
-// message boxes, file dialogs, program starts and the places of the Windows program. A test fixture derives from it (or holds one);
-// when it goes, the real boxes, dialogs and starts are back.
+// message boxes, file dialogs, program starts and the places of the Windows program. A test fixture
+// derives from it (or holds one); when it goes, the real boxes, dialogs and starts are back.
 
 #include "platform/DiscPrograms.h"
 #include "platform/FileDialog.h"

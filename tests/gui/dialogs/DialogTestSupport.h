@@ -48,7 +48,8 @@ struct DesignedControl {
 };
 
 // Checks that every control stands where designed inside the form and shows its whole text;
-// labels may have grown to the right to fit it, but no label runs under another control. Buttons are neither default nor auto-default.
+// labels may have grown to the right to fit it, but no label runs under another control. Buttons
+// are neither default nor auto-default.
 void ExpectDesign(QWidget& form, const std::vector<DesignedControl>& controls);
 
 // The object names of the widgets that Tab visits, starting at first.

@@ -72,7 +72,7 @@ public:
     // The start of a 64-bit little-endian ELF program for that machine (62: x86-64).
     static std::string LinuxProgramHeader(char machine)
     {
-        return std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(9, '\0') +
+        return std::string("\177ELF\x02\x01\x01", 7) + std::string(9, '\0') +
                std::string("\x02\x00", 2) + machine + std::string(1, '\0') + "rest";
     }
 
@@ -92,7 +92,8 @@ public:
     void Remove(const std::string& name) { fs::remove_all(Path(name)); }
     void MakeRunnable(const std::string& name, bool runnable = true)
     {
-        fs::permissions(Path(name), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+        fs::permissions(Path(name),
+                        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                         runnable ? fs::perm_options::add : fs::perm_options::remove);
     }
     void Rename(const std::string& from, const std::string& to)
@@ -143,11 +144,7 @@ const Row Rows[] = {
      {"error catalogue-not-file catalogue: pelmo.ini is a folder: the menu is empty"},
      true},
     {"catalogue is garbage",
-     [](DiscFolder& d) {
-         d.Write("pelmo.ini", std::string("\x7f"
-                                          "ELF\x02\x01\x01\0\0\0",
-                                          10));
-     },
+     [](DiscFolder& d) { d.Write("pelmo.ini", std::string("\177ELF\x02\x01\x01\0\0\0", 10)); },
      {"error catalogue-no-global catalogue: pelmo.ini has no [Global] section with Entries, "
       "Command, Params or Codecs: the menu is empty"},
      true},

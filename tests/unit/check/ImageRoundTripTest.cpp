@@ -55,9 +55,9 @@ public:
     }
 
     // The start of a 64-bit ELF program for x86-64, and a little more.
-    inline static const std::string LinuxProgram =
-        std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(9, '\0') +
-        std::string("\x02\x00\x3e\x00", 4) + "stand-in";
+    inline static const std::string LinuxProgram = std::string("\177ELF\x02\x01\x01", 7) +
+                                                   std::string(9, '\0') +
+                                                   std::string("\x02\x00\x3e\x00", 4) + "stand-in";
 
     static std::string Cover()
     {

@@ -32,27 +32,28 @@ std::string Describe(const Failure& failure)
            std::strerror(failure.error);
 }
 
-const std::vector<Failure>
-    Failures =
-        {
-            {FileCall::Open, 1, EACCES},  // the folder is not writable (and no file there yet)
-            {FileCall::Open, 1, EROFS},   // a pressed disc, a locked memory card
-            {FileCall::Open, 1, ENOSPC},  // no room even for the name
-            {FileCall::Open, 1, EMFILE},
-            {FileCall::Fchmod, 1, EPERM},  // a file system that keeps no permission bits
-            {FileCall::Write, 1, ENOSPC},  // full before the first byte
-            {FileCall::Write, 3, ENOSPC},  // full half-way
-            {FileCall::Write, 2, EDQUOT},
-            {FileCall::Write, 4, EIO},  // the stick pulled out
-            {FileCall::Write, 2, EFBIG},
-            {FileCall::Fsync, 1, EIO},     // the data never reached the medium
-            {FileCall::Fsync, 1, ENOSPC},  // delayed allocation finds no room
-            {FileCall::Close, 1, EIO},     // network file systems report late
-            {FileCall::Close, 1, EDQUOT},
-            {FileCall::Rename, 1, EACCES},
-            {FileCall::Rename, 1, EBUSY},
-            {FileCall::Rename, 1, EIO},
+// One failure a row, with why it happens beside it.
+// clang-format off
+const std::vector<Failure> Failures = {
+    {FileCall::Open, 1, EACCES},    // the folder is not writable (and no file there yet)
+    {FileCall::Open, 1, EROFS},     // a pressed disc, a locked memory card
+    {FileCall::Open, 1, ENOSPC},    // no room even for the name
+    {FileCall::Open, 1, EMFILE},
+    {FileCall::Fchmod, 1, EPERM},   // a file system that keeps no permission bits
+    {FileCall::Write, 1, ENOSPC},   // full before the first byte
+    {FileCall::Write, 3, ENOSPC},   // full half-way
+    {FileCall::Write, 2, EDQUOT},
+    {FileCall::Write, 4, EIO},      // the stick pulled out
+    {FileCall::Write, 2, EFBIG},
+    {FileCall::Fsync, 1, EIO},      // the data never reached the medium
+    {FileCall::Fsync, 1, ENOSPC},   // delayed allocation finds no room
+    {FileCall::Close, 1, EIO},      // network file systems report late
+    {FileCall::Close, 1, EDQUOT},
+    {FileCall::Rename, 1, EACCES},
+    {FileCall::Rename, 1, EBUSY},
+    {FileCall::Rename, 1, EIO},
 };
+// clang-format on
 
 class FailedSave : public ::testing::TestWithParam<SaveTarget> {};
 

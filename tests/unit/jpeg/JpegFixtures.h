@@ -20,8 +20,8 @@ struct Encoding {
     Colours colours = Colours::Rgb;
     bool progressive = false;
     // Progressive files only: spectral-selection scans of one coefficient each, with this many
-    // successive-approximation steps (1, 2 or 3) instead of libjpeg's simple script. Sets the number
-    // of scans: 1 + 3 * 63 * steps for a colour picture.
+    // successive-approximation steps (1, 2 or 3) instead of libjpeg's simple script. Sets the
+    // number of scans: 1 + 3 * 63 * steps for a colour picture.
     int refinementSteps = 0;
     int quality = 95;
 };
