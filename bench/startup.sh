@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of the launcher on a ten-movie disc, from process start to the first paint of its window,
-# against a plain window with the same controls and a bare QApplication; whole processes side by
-# side, offscreen and under a real X server (Xvfb). RUNS (default 30) rounds.
+# against its floor, a plain window with the same controls that decodes and draws the same first
+# cover the same way, and a bare QApplication; whole processes side by side, offscreen and under a
+# real X server (Xvfb). RUNS (default 30) rounds. Goal: the launcher at most 1.05 times the plain
+# window, in instructions and in CPU time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${BUILD_DIR:-$top/build/dev}")
@@ -26,6 +28,8 @@ first_cover=$(ls "$disc/Images" | head -n 1)
   done
 } >"$disc/pelmo.ini"
 cd "$disc"
+# The plain window draws the cover the launcher shows first.
+export BENCH_FIRST_COVER=Images/$first_cover
 
 # Medians of CPU time and wall time over $runs interleaved rounds (bench/startup_times.py), then
 # the instructions each program runs (callgrind: the same count on every run, whatever the load).
@@ -36,12 +40,15 @@ times() {
 
 instructions() {
   local name program
+  declare -A counts
   for name in launcher plain bare; do
     program=${!name}
     valgrind --tool=callgrind --callgrind-out-file="$E2E_TMP/$name.out" "$program" >/dev/null 2>&1
-    printf '%-10s %12s instructions\n' "$name" \
-      "$(grep -m1 '^summary:' "$E2E_TMP/$name.out" | awk '{print $2}')"
+    counts[$name]=$(grep -m1 '^summary:' "$E2E_TMP/$name.out" | awk '{print $2}')
+    printf '%-10s %12s instructions\n' "$name" "${counts[$name]}"
   done
+  awk -v l="${counts[launcher]}" -v p="${counts[plain]}" \
+    'BEGIN { r = l / p; printf "launcher/plain %.3f (goal: at most 1.05: %s)\n", r, r <= 1.05 ? "met" : "not met" }'
 }
 
 echo "== offscreen, medians of $runs runs"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the Windows program under Wine on a ten-movie disc, from process start to the first
-# paint of its window, against a plain window with the same controls and a bare QApplication that
+# paint of its window, against a plain window with the same controls that draws the same first
+# cover and a bare QApplication that
 # quits at once, all built the same way (static, size-optimised); timed as whole processes side by
 # side by hyperfine under Xvfb. Each window program ends right after its first paint. Wine's own
 # start is part of all three. The programs come from build/windows (make bench-windows builds
@@ -31,6 +32,8 @@ first_cover=$(ls "$disc/Images" | head -n 1)
   done
 } >"$disc/pelmo.ini"
 cd "$disc"
+# The plain window draws the cover the launcher shows first.
+export BENCH_FIRST_COVER=Images/$first_cover
 export WINEDEBUG=-all
 # The end-to-end test's Wine prefix, whose session has its desktop on an X display
 # (tests/windows/e2e.sh).

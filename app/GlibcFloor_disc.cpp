@@ -1,0 +1,55 @@
+// The disc's Linux program runs on glibc 2.34 and later, while it is linked on a newer one with
+// the GCC runtime linked in. That runtime finds a frame's unwinding tables through
+// _dl_find_object, which glibc has only since 2.35: the program's own definition below, by the
+// older dl_iterate_phdr, takes its place, so that the program asks no newer glibc for it.
+
+#include <cstdint>
+
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+
+struct Search {
+    std::uintptr_t address;
+    dl_find_object* result;
+    bool found;
+};
+
+int LookInObject(dl_phdr_info* info, std::size_t, void* data)
+{
+    auto& search = *static_cast<Search*>(data);
+    std::uintptr_t start = UINTPTR_MAX;
+    std::uintptr_t end = 0;
+    bool holds = false;
+    void* tables = nullptr;
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        const std::uintptr_t from = info->dlpi_addr + segment.p_vaddr;
+        if (segment.p_type == PT_LOAD) {
+            start = from < start ? from : start;
+            end = from + segment.p_memsz > end ? from + segment.p_memsz : end;
+            holds = holds || (search.address >= from && search.address < from + segment.p_memsz);
+        } else if (segment.p_type == PT_GNU_EH_FRAME) {
+            tables = reinterpret_cast<void*>(from);
+        }
+    }
+    if (!holds)
+        return 0;
+    search.result->dlfo_flags = 0;
+    search.result->dlfo_map_start = reinterpret_cast<void*>(start);
+    search.result->dlfo_map_end = reinterpret_cast<void*>(end);
+    search.result->dlfo_link_map = nullptr;
+    search.result->dlfo_eh_frame = tables;
+    search.found = true;
+    return 1;
+}
+
+}  // namespace
+
+extern "C" int _dl_find_object(void* address, dl_find_object* result) noexcept
+{
+    Search search{reinterpret_cast<std::uintptr_t>(address), result, false};
+    dl_iterate_phdr(LookInObject, &search);
+    return search.found ? 0 : -1;
+}
