@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the Windows program under Wine on a ten-movie disc, from process start to the first
 # paint of its window, against a plain window with the same controls that draws the same first
-# cover and a bare QApplication that
-# quits at once, all built the same way (static, size-optimised); timed as whole processes side by
-# side by hyperfine under Xvfb. Each window program ends right after its first paint. Wine's own
+# cover and a bare QApplication that quits at once, all built the same way (static,
+# size-optimised); timed as whole processes side by side by hyperfine under Xvfb. Each window program ends right after its first paint. Wine's own
 # start is part of all three. The programs come from build/windows (make bench-windows builds
 # them).
 set -euo pipefail
