@@ -32,10 +32,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr const char* ImagesPrefix = "images\\";
 constexpr const char* CantLoadPrefix = "Can't load file -> images\\";
-constexpr const char* MoviesPrefix = "movies\\";
-constexpr const char* CodecsPrefix = "codecs\\";
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {

@@ -34,6 +34,12 @@ using CodecList = std::vector<std::unique_ptr<Codec>>;
 inline constexpr std::size_t MaxEntries = 10;
 inline constexpr std::size_t MaxCodecs = 7;
 
+// Where the catalogue's file names lie on the disc, as Windows spells the folders: a cover's JPG
+// in images\, a movie's Video in movies\, a codec's installer in codecs\.
+inline constexpr const char* ImagesPrefix = "images\\";
+inline constexpr const char* MoviesPrefix = "movies\\";
+inline constexpr const char* CodecsPrefix = "codecs\\";
+
 // The catalogue members of the main window. The window derives from this, so the members keep
 // their short names there (Entries, Codecs, Command, Params).
 struct Catalogue {

@@ -22,7 +22,7 @@ bool IsCSpace(char c)
 // atol as the Windows C library does it: blanks skipped, an optional sign, decimal digits up to
 // the first other byte, no digits giving 0. long is 32 bits there, and a number beyond its range
 // gives the nearest end of the range.
-std::int32_t ParseCount(std::string_view text)
+CatalogueReading::Count ParseCount(std::string text)
 {
     std::size_t i = 0;
     while (i < text.size() && IsCSpace(text[i]))
@@ -32,10 +32,15 @@ std::int32_t ParseCount(std::string_view text)
         negative = text[i++] == '-';
     constexpr std::int64_t Beyond = std::int64_t{INT32_MAX} + 2;  // past both ends once signed
     std::int64_t magnitude = 0;
+    const std::size_t first = i;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         magnitude = std::min(magnitude * 10 + (text[i] - '0'), Beyond);
     const std::int64_t value = negative ? -magnitude : magnitude;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    CatalogueReading::Count count;
+    count.digits = i > first;
+    count.value = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    count.text = std::move(text);
+    return count;
 }
 
 std::string Numbered(std::string_view name, long number)
@@ -58,8 +63,9 @@ struct Write {
     std::string field;  // empty for the player settings, else "title", "description", ...
 };
 
-// A title as it may appear in a message: readable text, one line, not too long.
-std::string TitleForMessage(const std::string& title)
+}  // namespace
+
+std::string ShownTitle(const std::string& title)
 {
     constexpr std::size_t MaxCharacters = 40;
     const std::string text = DiscBytesToUtf8(title);
@@ -77,11 +83,13 @@ std::string TitleForMessage(const std::string& title)
     return shown;
 }
 
+namespace {
+
 std::string MovieName(std::size_t number, const CEntry& entry)
 {
     std::string name = "movie " + std::to_string(number);
     if (!entry.Title.empty())
-        name += " (\"" + TitleForMessage(entry.Title) + "\")";
+        name += " (\"" + ShownTitle(entry.Title) + "\")";
     return name;
 }
 
@@ -89,7 +97,7 @@ std::string CodecName(std::size_t number, const Codec& codec)
 {
     std::string name = "codec " + std::to_string(number);
     if (!codec.Name.empty())
-        name += " (\"" + TitleForMessage(codec.Name) + "\")";
+        name += " (\"" + ShownTitle(codec.Name) + "\")";
     return name;
 }
 
@@ -161,7 +169,8 @@ SaveResult Failure(std::string reason) { return SaveResult{false, std::move(reas
 
 }  // namespace
 
-void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMessageFn& showMessage)
+void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMessageFn& showMessage,
+                   CatalogueReading* reading)
 {
     ClearList(catalogue.Entries);
     ClearList(catalogue.Codecs);
@@ -170,9 +179,24 @@ void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMess
     FileContents contents = ReadWholeFile(path, MaxCatalogueBytes);
     if (contents.error == std::errc::file_too_large)
         Report(showMessage, TooLargeText(path, contents.size), "Error");
+    CatalogueReading found;
+    found.read = contents.exists && !contents.error;
+    found.error = contents.exists || contents.error
+                      ? contents.error
+                      : std::make_error_code(std::errc::no_such_file_or_directory);
+    found.size = contents.size;
+    found.byteOrderMark = found.read && contents.bytes.starts_with("\xEF\xBB\xBF");
     const ProfileFile file(contents.error ? std::string() : std::move(contents.bytes));
+    // Get gives the default for a missing section and a missing key alike; two different
+    // defaults tell a present key from an absent one.
+    for (const char* key : {"Entries", "Command", "Params", "Codecs"}) {
+        if (file.Get(Global, key, "\x01") != "\x01" || file.Get(Global, key, "\x02") != "\x02")
+            found.globalKeys = true;
+    }
+    found.entries = ParseCount(file.Get(Global, "Entries", "0"));
+    found.codecs = ParseCount(file.Get(Global, "Codecs", "0"));
 
-    std::int32_t movies = ParseCount(file.Get(Global, "Entries", "0"));
+    std::int32_t movies = found.entries.value;
     if (movies > static_cast<std::int32_t>(MaxEntries) || movies < 0) {
         Report(showMessage, "Global -> Entries must be in range 0..10", "Error");
         movies = movies < 0 ? 0 : static_cast<std::int32_t>(MaxEntries);
@@ -190,12 +214,14 @@ void LoadCatalogue(Catalogue& catalogue, const std::string& path, const ShowMess
         entry.Description = UnescapeDescription(file.Get(section, "Description", ""));
     }
 
-    const std::int32_t codecs = ParseCount(file.Get(Global, "Codecs", "0"));
+    const std::int32_t codecs = found.codecs.value;
     for (std::int32_t j = 0; j < codecs && j < static_cast<std::int32_t>(MaxCodecs); ++j) {
         Codec& codec = AppendCodec(catalogue.Codecs);
         codec.Name = file.Get(Global, Numbered("Codec", j), "");
         codec.Executable = file.Get(Global, Numbered("CodecExe", j), "");
     }
+    if (reading)
+        *reading = std::move(found);
 }
 
 std::string TooLargeText(const std::string& path, std::uint64_t size)

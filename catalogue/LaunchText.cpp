@@ -153,3 +153,15 @@ std::string FormatLaunchError(std::string_view command, std::string_view params)
     text.append(params);
     return CutFormatted(std::move(text));
 }
+
+bool IsWebAddress(std::string_view text)
+{
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (text.empty() || !isLetter(text[0]))
+        return false;
+    std::size_t i = 1;
+    while (i < text.size() && (isLetter(text[i]) || (text[i] >= '0' && text[i] <= '9') ||
+                               text[i] == '+' || text[i] == '.' || text[i] == '-'))
+        ++i;
+    return text.substr(i).starts_with("://");
+}

@@ -21,5 +21,9 @@ std::string FormatParams(std::string_view paramTemplate, std::string_view path);
 // FormatParams keeps of the same template and path is left out.
 std::vector<std::string> PlayerArguments(std::string_view paramTemplate, std::string_view path);
 
+// Whether the player or a file is a web address ("scheme://..."), which the desktop's browser
+// opens rather than a program or file of the disc.
+bool IsWebAddress(std::string_view text);
+
 // "command params" with one blank between, cut as above.
 std::string FormatLaunchError(std::string_view command, std::string_view params);

@@ -1,11 +1,13 @@
 #include "check/DiscCheck.h"
 
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/LaunchText.h"
 #include "catalogue/ProfileFile.h"
 #include "check/ImageLeftover.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscPrograms.h"
 #include "platform/DiscText.h"
+#include "platform/DrawnCover.h"
 #include "platform/InitDiscFolder.h"
 #include "platform/JpegPicture.h"
 #include "system/AtomicFile.h"
@@ -25,14 +27,7 @@
 
 namespace {
 
-constexpr const char* ImagesPrefix = "images\\";
-constexpr const char* MoviesPrefix = "movies\\";
-constexpr const char* CodecsPrefix = "codecs\\";
 constexpr const char* AutorunName = "autorun.inf";
-constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// The launcher decodes covers at the scale it draws them into its cover area.
-const QSize CoverArea(349, 497);
 
 // The image's Joliet names hold up to 103 UTF-16 units (the standard's 64 are too few for the
 // names of home videos; Windows reads the longer ones); ISO 9660 levels 1 and 2 hold files below
@@ -41,29 +36,16 @@ constexpr std::size_t JolietNameUnits = 103;
 constexpr std::uint64_t LargestLevel2File = 0xFFFFFFFFull;
 constexpr std::uint64_t Sector = 2048;
 
-// Titles in a subject are cut: a subject names the movie, it does not quote it.
-constexpr std::size_t ShownTitleLength = 40;
-
-std::string CutText(const std::string& utf8, std::size_t characters)
-{
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && count++ == characters)
-            return utf8.substr(0, i) + "…";
-    }
-    return utf8;
-}
-
+// Titles in a subject are cut as the loader's messages cut them: a subject names the movie, it
+// does not quote it.
 std::string MovieSubject(std::size_t index, const CEntry& entry)
 {
-    return "movie " + std::to_string(index + 1) + " \"" +
-           CutText(DiscBytesToUtf8(entry.Title), ShownTitleLength) + "\"";
+    return "movie " + std::to_string(index + 1) + " \"" + ShownTitle(entry.Title) + "\"";
 }
 
 std::string CodecSubject(std::size_t index, const Codec& codec)
 {
-    return "codec " + std::to_string(index + 1) + " \"" +
-           CutText(DiscBytesToUtf8(codec.Name), ShownTitleLength) + "\"";
+    return "codec " + std::to_string(index + 1) + " \"" + ShownTitle(codec.Name) + "\"";
 }
 
 // The catalogue's own spelling of a path, for the author to find it there.
@@ -234,7 +216,9 @@ bool CheckNamedFile(DiscCheck& check, const FileRole& role, const std::string& s
     return true;
 }
 
-void CheckCatalogueFile(DiscCheck& check)
+// The catalogue file as loading read it: what makes the menu empty, and counts it reads otherwise
+// than they look.
+void CheckCatalogueFile(DiscCheck& check, const CatalogueReading& reading)
 {
     const std::string subject = "catalogue";
     const FileStatus status = StatusOf(CatalogueFileName);
@@ -260,57 +244,44 @@ void CheckCatalogueFile(DiscCheck& check)
         return;
     }
     Need(check, CatalogueFileName);
-    const FileContents contents = ReadWholeFile(CatalogueFileName, MaxCatalogueBytes);
-    if (contents.error == std::errc::file_too_large) {
+    if (reading.error == std::errc::file_too_large) {
         Add(check, Severity::Error, "catalogue-too-large", subject,
-            TooLargeText(CatalogueFileName, contents.size) + ": the menu is empty");
+            TooLargeText(CatalogueFileName, reading.size) + ": the menu is empty");
         return;
     }
-    if (contents.error) {
+    if (!reading.read) {
         Add(check, Severity::Error, "catalogue-unreadable", subject,
-            "pelmo.ini cannot be read: " + contents.error.message() + ": the menu is empty");
+            "pelmo.ini cannot be read: " + reading.error.message() + ": the menu is empty");
         return;
     }
-    // Get gives the default for a missing section and a missing key alike; two different
-    // defaults tell a present key from an absent one.
-    const ProfileFile file(contents.bytes);
-    bool anyKey = false;
-    for (const char* key : {"Entries", "Command", "Params", "Codecs"}) {
-        if (file.Get("Global", key, "\x01") != "\x01" || file.Get("Global", key, "\x02") != "\x02")
-            anyKey = true;
-    }
-    if (!anyKey && contents.bytes.starts_with(Utf8ByteOrderMark)) {
+    if (!reading.globalKeys && reading.byteOrderMark) {
         Add(check, Severity::Error, "catalogue-byte-order-mark", subject,
             "pelmo.ini begins with a UTF-8 byte-order mark, which hides its first section "
             "[Global]: the menu is empty. Save it as UTF-8 without BOM (or as ANSI)");
         return;
     }
-    if (!anyKey) {
+    if (!reading.globalKeys) {
         Add(check, Severity::Error, "catalogue-no-global", subject,
             "pelmo.ini has no [Global] section with Entries, Command, Params or Codecs: the menu "
             "is empty");
         return;
     }
-    for (const char* key : {"Entries", "Codecs"}) {
-        const std::string value = file.Get("Global", key, "0");
-        const std::size_t digit = value.find_first_not_of(" \t+-");
-        if (digit == std::string::npos || !std::isdigit(static_cast<unsigned char>(value[digit]))) {
+    for (const auto& [key, count] :
+         {std::pair{"Entries", &reading.entries}, std::pair{"Codecs", &reading.codecs}}) {
+        if (!count->digits) {
             Add(check, Severity::Error, std::string("catalogue-not-number"), subject,
-                std::string("Global -> ") + key + " is \"" + Shown(value) +
+                std::string("Global -> ") + key + " is \"" + Shown(count->text) +
                     "\", not a number: the launcher reads 0" +
                     (std::string(key) == "Entries" ? ", the menu shows no movie"
                                                    : ", no codec button is shown"));
         }
     }
-    const long codecs = std::strtol(file.Get("Global", "Codecs", "0").c_str(), nullptr, 10);
-    if (codecs > static_cast<long>(MaxCodecs)) {
+    if (reading.codecs.value > static_cast<std::int32_t>(MaxCodecs)) {
         Add(check, Severity::Warning, "codecs-count", subject,
-            "Global -> Codecs is " + std::to_string(codecs) + ": only the first " +
+            "Global -> Codecs is " + std::to_string(reading.codecs.value) + ": only the first " +
                 std::to_string(MaxCodecs) + " codec buttons are shown");
     }
 }
-
-bool IsWebAddress(const std::string& text) { return text.find("://") != std::string::npos; }
 
 void CheckPlayer(DiscCheck& check)
 {
@@ -357,7 +328,7 @@ void CheckMovie(DiscCheck& check, std::size_t index, const CEntry& entry)
         Lookup found;
         if (CheckNamedFile(check, {"cover", "cover"}, subject, path, true, found)) {
             JpegPicture picture;
-            if (!picture.LoadFile(found.path, CoverArea)) {
+            if (!picture.LoadFile(found.path, CoverAreaSize)) {
                 const QSize announced = picture.AnnouncedSize();
                 if (!announced.isEmpty() &&
                     !JpegPicture::PlausibleSize(announced.width(), announced.height())) {
@@ -739,14 +710,19 @@ DiscCheck CheckDisc(const std::string& folder)
 {
     DiscCheck check;
     const std::error_code entered = RunInFolder(folder, [&check] {
-        CheckCatalogueFile(check);
-        LoadCatalogue(check.catalogue, CatalogueFileName,
-                      [&check](const std::string& text, const std::string& caption) {
-                          check.messages.push_back({text, caption});
-                          Add(check, Severity::Error, "loading", "catalogue",
-                              "a box at start-up: " + DiscBytesToUtf8(caption) + ": " +
-                                  DiscBytesToUtf8(text));
-                      });
+        CatalogueReading reading;
+        LoadCatalogue(
+            check.catalogue, CatalogueFileName,
+            [&check](const std::string& text, const std::string& caption) {
+                check.messages.push_back({text, caption});
+            },
+            &reading);
+        CheckCatalogueFile(check, reading);
+        for (const LoadMessage& message : check.messages) {
+            Add(check, Severity::Error, "loading", "catalogue",
+                "a box at start-up: " + DiscBytesToUtf8(message.caption) + ": " +
+                    DiscBytesToUtf8(message.text));
+        }
         CheckPlayer(check);
         for (std::size_t i = 0; i < check.catalogue.Entries.size(); ++i)
             CheckMovie(check, i, *check.catalogue.Entries[i]);

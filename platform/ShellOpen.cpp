@@ -1,5 +1,6 @@
 #include "platform/ShellOpen.h"
 
+#include "catalogue/LaunchText.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
 #include "system/CurrentDir.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <cerrno>
@@ -26,12 +26,6 @@
 extern char** environ;
 
 namespace {
-
-bool IsWebAddress(const QString& file)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    return scheme.match(file).hasMatch();
-}
 
 bool HasFolder(const std::string& file) { return file.find_first_of("\\/") != std::string::npos; }
 
@@ -201,7 +195,7 @@ void SetShellOpenResponder(ShellOpenResponder responder)
 ShellOpenRoute RouteShellOpen(const std::string& file)
 {
     const QString text = DiscText(file);
-    if (IsWebAddress(text))
+    if (IsWebAddress(file))
         return {ShellOpenWay::OpenWithDesktop, text.toStdString(), {}};
 
     if (!HasFolder(file)) {

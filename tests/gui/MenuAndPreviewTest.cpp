@@ -1,3 +1,4 @@
+#include "platform/DrawnCover.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
 
@@ -62,6 +63,13 @@ TEST_F(Menu, EmptyCatalogueStartsWithTheFocusInTheDescription)
 }
 
 using Preview = LauncherTest;
+
+// The disc check decodes covers at the size the window draws them.
+TEST_F(Preview, TheCoverAreaIsTheSizeCoversAreDecodedFor)
+{
+    TForm1& form = Start(CatalogueText({"One"}));
+    EXPECT_EQ(form.CoverArea()->size(), CoverAreaSize);
+}
 
 TEST_F(Preview, FirstMovieIsShownBeforeTheWindowWithoutTakingTheFocus)
 {
