@@ -20,6 +20,17 @@ wine_run=$top/tests/windows/wine-run
 # name: bytes per second, milliseconds per seek
 declare -A profiles=([cd]="3600000 140" [dvd]="10000000 160")
 
+# Without a file system in user space, or our Python modules (scripts/install-deps), there is no disc
+# to read from.
+if ! command -v fusermount3 >/dev/null || [ ! -c /dev/fuse ]; then
+  echo "disc speed: skipped, no FUSE here (fusermount3 and /dev/fuse)"
+  exit 0
+fi
+if ! "$python" -c 'import pyfuse3, Xlib' 2>/dev/null; then
+  echo "disc speed: skipped, python3-pyfuse3 or python3-xlib is missing (scripts/install-deps)"
+  exit 0
+fi
+
 source "$top/tests/e2e/lib.sh"
 e2e_start_x # also makes E2E_TMP, removed on exit
 mnt=$E2E_TMP/mnt

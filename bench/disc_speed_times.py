@@ -28,6 +28,7 @@ import sys
 import time
 
 from Xlib import X, display, error
+from Xlib.error import ConnectionClosedError
 
 Title = "Tamble's DVD Video Launcher"
 CoverArea = (48, 60, 349, 497)  # Image1 of the main form, in the window
@@ -224,30 +225,34 @@ def report(results):
     if not rows:
         print("no disc program was timed")
         return
-    print(f"{'program':16} {'from':12} {'runs':>4} {'read from disc':>15} {'seeks':>6}"
-          f" {'first paint ms: median':>23} {'min':>6} {'max':>6}")
+    print(f"{'program':15} {'size B':>11} {'MB':>6}  {'from':12} {'runs':>4} {'read from disc B':>16}"
+          f" {'seeks':>5}  {'first paint ms: median':>22} {'min':>5} {'max':>5}")
     for (program, profile), runs in rows.items():
         times = [r[0] for r in runs]
-        read = "" if runs[0][1] is None else f"{statistics.median(r[1] for r in runs):,.0f} B"
+        read = "" if runs[0][1] is None else f"{statistics.median(r[1] for r in runs):,.0f}"
         seeks = "" if runs[0][2] is None else f"{statistics.median(r[2] for r in runs):.0f}"
-        print(f"{program:16} {Profiles[profile]:12} {len(runs):4} {read:>15} {seeks:>6}"
-              f" {statistics.median(times):23.0f} {min(times):6.0f} {max(times):6.0f}")
-    print("goals:")
+        size = sizes[program]
+        print(f"{program:15} {size:11,} {size / 1e6:6.2f}  {Profiles[profile]:12} {len(runs):4}"
+              f" {read:>16} {seeks:>5}  {statistics.median(times):22.0f}"
+              f" {min(times):5.0f} {max(times):5.0f}")
+    print("goals (medians):")
     for program, size in sizes.items():
         verdict = "met" if size <= SizeGoal else "not met"
-        print(f"  {program:16} size {size:,} B = {size / 1e6:.2f} MB, at most 8 MB: {verdict}")
+        print(f"  {program:15} size {size / 1e6:.2f} MB, at most {SizeGoal / 1e6:.0f} MB: {verdict}")
         for profile, goal in TimeGoals.items():
             runs = rows.get((program, profile))
             if not runs:
                 continue
             median = statistics.median(r[0] for r in runs) / 1000
             verdict = "met" if median <= goal else "not met"
-            print(f"  {program:16} first paint from a {Profiles[profile]} {median:.2f} s,"
+            print(f"  {program:15} first paint from a {Profiles[profile]} {median:.2f} s,"
                   f" at most {goal:.1f} s: {verdict}")
 
 
 def main():
     args = sys.argv[1:]
+    # Ctrl-C leaves quietly through the runs' own clean-up; the calling script's trap does the rest.
+    signal.signal(signal.SIGINT, lambda *_: sys.exit(130))
     if args[:1] == ["report"] and len(args) == 2:
         report(args[1])
     elif args[:1] in (["reference"], ["time"]) and len(args) >= 5 and args[3] == "--":
@@ -257,4 +262,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except ConnectionClosedError:
+        sys.exit("the X server went away")
