@@ -35,7 +35,7 @@ CoverArea = (48, 60, 349, 497)  # Image1 of the main form, in the window
 SampleStep = 12
 Tolerance = 24  # per channel: the same picture, however it was scaled and dithered
 WholeShare = 0.97  # of the samples that must show the cover
-PollSeconds = 0.005
+PollSeconds = 0.005  # with the read-back's own few milliseconds, a paint is seen within ~10 ms
 StartTimeout = 60.0
 FirstStartTimeout = 600.0  # the first run may make the Wine prefix
 
@@ -93,8 +93,8 @@ def share_matching(samples, reference):
 def start(disc, command):
     log = open(os.environ.get("DISC_SPEED_LOG", os.devnull), "ab")
     started = time.perf_counter()
-    # Started as autorun starts it: in the disc's root. A session of its own, so that ending it
-    # ends whatever it started, and Ctrl-C reaches this script's own clean-up first.
+    # Started as autorun starts it: in the disc's root. A session of its own: killing its group ends
+    # whatever it started, and Ctrl-C in the terminal leaves it to this script's clean-up.
     process = subprocess.Popen(command, cwd=disc, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                start_new_session=True)
     log.close()
@@ -127,8 +127,9 @@ def holders(folder):
 
 
 def wait_gone_from(folder):
-    """Under Wine the Windows process may outlive the one that was killed for a moment; what has
-    the disc's files is ours (it was started from the disc), and is killed when it lingers."""
+    """A killed program's files may stay open for a moment (under Wine the server closes them after
+    it). Whatever still has the disc's files after that was started from the disc, so is ours, and
+    is killed."""
     deadline = time.monotonic() + 5
     while True:
         pids = holders(folder)
@@ -155,7 +156,8 @@ def reference(out, disc, command):
             if process.poll() is not None:
                 sys.exit(f"{command[0]} ended ({process.returncode}) before its cover was drawn")
             if time.perf_counter() - started > FirstStartTimeout:
-                sys.exit(f"no settled cover from {command[0]} after {FirstStartTimeout:.0f} s")
+                sys.exit(f"no cover, or none that stays, from {command[0]}"
+                         f" after {FirstStartTimeout:.0f} s")
             time.sleep(0.1)
             if window is None:
                 window = screen.launcher_window()
@@ -163,17 +165,16 @@ def reference(out, disc, command):
             if samples is None:
                 window = None
                 continue
-            if samples != last:
+            # The cover area's background is black: a picture that is mostly black is no cover yet.
+            if sum(not near(s, (0, 0, 0)) for s in samples) < len(samples) / 2:
+                last = None
+            elif samples != last:
                 last, steady_since = samples, time.perf_counter()
             elif time.perf_counter() - steady_since >= 1.5:
                 break
     finally:
         end(process)
         wait_gone_from(disc)
-    # The cover area's background is black: a picture that is mostly black is no cover.
-    drawn = sum(not near(s, (0, 0, 0)) for s in last) / len(last)
-    if drawn < 0.5:
-        sys.exit(f"{command[0]}: the cover area stays black (no cover drawn)")
     with open(out, "w") as f:
         json.dump(last, f)
 
