@@ -150,14 +150,15 @@ def reference(out, disc, command):
     process, started = start(disc, command)
     try:
         window = None
+        shown = None  # when the window was first seen
         last = None
         steady_since = None
         while True:
             if process.poll() is not None:
                 sys.exit(f"{command[0]} ended ({process.returncode}) before its cover was drawn")
-            if time.perf_counter() - started > FirstStartTimeout:
-                sys.exit(f"no cover, or none that stays, from {command[0]}"
-                         f" after {FirstStartTimeout:.0f} s")
+            now = time.perf_counter()
+            if now - started > FirstStartTimeout or (shown and now - shown > StartTimeout):
+                sys.exit(f"no cover, or none that stays, from {command[0]}")
             time.sleep(0.1)
             if window is None:
                 window = screen.launcher_window()
@@ -165,6 +166,7 @@ def reference(out, disc, command):
             if samples is None:
                 window = None
                 continue
+            shown = shown or time.perf_counter()
             # The cover area's background is black: a picture that is mostly black is no cover yet.
             if sum(not near(s, (0, 0, 0)) for s in samples) < len(samples) / 2:
                 last = None
