@@ -124,7 +124,11 @@ bench() {
     return 0
   fi
   for ((run = 0; run < runs; run++)); do
-    ms=$("$python" "$times" time "$cover" "$disc" -- "$@") || { echo "$name: a run failed"; return 0; }
+    if ! ms=$("$python" "$times" time "$cover" "$disc" -- "$@"); then
+      echo "$name: a run from the local folder failed; the end of its output:"
+      tail -n 5 "$DISC_SPEED_LOG"
+      return 0
+    fi
     printf '%s\t%s\tlocal\t%s\t-\t-\n' "$name" "$size" "$ms" >>"$results"
   done
   for profile in cd dvd; do
@@ -133,7 +137,8 @@ bench() {
       ms=$("$python" "$times" time "$cover" "$mnt" -- "$@") || ms=""
       unmount_disc
       if [ -z "$ms" ]; then
-        echo "$name: a run from the $profile disc failed"
+        echo "$name: a run from the $profile disc failed; the end of its output:"
+        tail -n 5 "$DISC_SPEED_LOG"
         return 0
       fi
       read -r read seeks < <("$python" -c 'import json, sys
