@@ -112,39 +112,51 @@ make_disc() {
   } >"$disc/pelmo.ini"
 }
 
+# one_run NAME SIZE DISC PROFILE COMMAND...: one timed run from the local disc folder ("local") or
+# from the disc mounted at a drive's speed; its figures go to the results.
+one_run() {
+  local name=$1 size=$2 disc=$3 profile=$4 ms read seeks
+  shift 4
+  : >"$DISC_SPEED_LOG"
+  if [ "$profile" = local ]; then
+    ms=$("$python" "$times" time "$E2E_TMP/$name.cover.json" "$disc" -- "$@") || return 1
+    printf '%s\t%s\tlocal\t%s\t-\t-\n' "$name" "$size" "$ms" >>"$results"
+    return 0
+  fi
+  mount_disc "$disc" "$profile"
+  ms=$("$python" "$times" time "$E2E_TMP/$name.cover.json" "$mnt" -- "$@") || ms=""
+  unmount_disc
+  [ -n "$ms" ] || return 1
+  read -r read seeks < <("$python" -c 'import json, sys
+f = json.load(open(sys.argv[1]))
+print(f["bytes"], f["seeks"])' "$figures")
+  [ -n "$seeks" ] || return 1
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$size" "$profile" "$ms" "$read" "$seeks" >>"$results"
+}
+
 # bench NAME SIZE DISC COMMAND...: the program from the local disc folder, then from the disc
 # mounted at each drive's speed, RUNS times each. The untimed first run from the local folder
-# warms the file cache and keeps the cover the timed runs wait for.
+# warms the file cache and keeps the cover the timed runs wait for. Wine fails to start a program
+# now and then; a failed run is told and made again, up to twice in all.
 bench() {
-  local name=$1 size=$2 disc=$3 cover=$E2E_TMP/$1.cover.json profile run ms read seeks
+  local name=$1 size=$2 disc=$3 profile run failures=0
   shift 3
-  if ! "$python" "$times" reference "$cover" "$disc" -- "$@"; then
+  : >"$DISC_SPEED_LOG"
+  if ! "$python" "$times" reference "$E2E_TMP/$name.cover.json" "$disc" -- "$@"; then
     echo "$name: skipped, it showed no cover; the end of its output:"
     tail -n 5 "$DISC_SPEED_LOG"
     return 0
   fi
-  for ((run = 0; run < runs; run++)); do
-    if ! ms=$("$python" "$times" time "$cover" "$disc" -- "$@"); then
-      echo "$name: a run from the local folder failed; the end of its output:"
-      tail -n 5 "$DISC_SPEED_LOG"
-      return 0
-    fi
-    printf '%s\t%s\tlocal\t%s\t-\t-\n' "$name" "$size" "$ms" >>"$results"
-  done
-  for profile in cd dvd; do
+  for profile in local cd dvd; do
     for ((run = 0; run < runs; run++)); do
-      mount_disc "$disc" "$profile"
-      ms=$("$python" "$times" time "$cover" "$mnt" -- "$@") || ms=""
-      unmount_disc
-      if [ -z "$ms" ]; then
-        echo "$name: a run from the $profile disc failed; the end of its output:"
-        tail -n 5 "$DISC_SPEED_LOG"
+      one_run "$name" "$size" "$disc" "$profile" "$@" && continue
+      echo "$name: a run from the $profile disc failed; the end of its output:"
+      tail -n 5 "$DISC_SPEED_LOG"
+      if ((++failures > 2)); then
+        echo "$name: given up after $failures failed runs"
         return 0
       fi
-      read -r read seeks < <("$python" -c 'import json, sys
-f = json.load(open(sys.argv[1]))
-print(f["bytes"], f["seeks"])' "$figures")
-      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$size" "$profile" "$ms" "$read" "$seeks" >>"$results"
+      run=$((run - 1))
     done
   done
 }
