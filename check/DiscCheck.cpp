@@ -680,7 +680,15 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
 void CheckFolder(DiscCheck& check)
 {
     Walk walk;
-    walk.ancestors.push_back(CanonicalPath(""));
+    // The folder and every folder it lies in: a link to any of them (to "/", to the home folder)
+    // would put the disc inside itself.
+    for (std::string folder = CanonicalPath(""); !folder.empty();) {
+        walk.ancestors.push_back(folder);
+        const std::size_t slash = folder.find_last_of("/\\");
+        if (slash == std::string::npos || folder.size() == 1)
+            break;
+        folder = slash == 0 ? folder.substr(0, 1) : folder.substr(0, slash);
+    }
     WalkFolder(check, std::string(), walk);
     // Three directory trees (ISO 9660, Joliet, Rock Ridge names) of about a hundred bytes an entry,
     // a sector per folder in each, and the volume's own few hundred kilobytes.

@@ -529,6 +529,20 @@ struct TreeBuilder {
     std::vector<std::string> leftOut;
     std::vector<std::pair<dev_t, ino_t>> ancestors;  // the folders being added, outermost first
 
+    // The folders the disc folder lies in, up to the root: a link to one of them (to "/", to the
+    // home folder) would put the disc inside itself.
+    void NoteFoldersAbove(const std::string& folder)
+    {
+        std::string up = folder;
+        struct stat status {};
+        while (up.size() < PATH_MAX && stat((up += "/..").c_str(), &status) == 0) {
+            const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
+            if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end())
+                break;  // the root is its own parent
+            ancestors.insert(ancestors.begin(), identity);
+        }
+    }
+
     bool AddFolder(IsoDir* dir, const std::string& path, const std::string& relative)
     {
         DIR* folder = opendir(path.c_str());
@@ -1087,6 +1101,7 @@ ImageResult WriteDiscImage(const ImageRequest& request)
                      {},
                      {},
                      {}};
+    tree.NoteFoldersAbove(folder);
     if (!tree.AddFolder(iso_image_get_root(image.get()), folder, "")) {
         result.error = tree.error + ": nothing written";
         return result;

@@ -401,11 +401,14 @@ const Row Rows[] = {
          fs::create_symlink("pipe", d.Path("Movies/to-pipe"));
          fs::create_symlink("nowhere.avi", d.Path("Movies/dangling.avi"));
          fs::create_symlink("..", d.Path("Movies/up"));
+         fs::create_symlink("/", d.Path("Movies/root"));
          fs::create_symlink("self", d.Path("Movies/self"));
      },
      {"warning link-dangling Movies/dangling.avi: a symbolic link to nowhere.avi, which is not "
       "there: left off the disc",
       "warning not-a-file Movies/pipe: a pipe, a device or a socket: it cannot go on a disc",
+      "warning link-loop Movies/root: a symbolic link to /, a folder it lies in: a loop, left off "
+      "the disc",
       "warning link-unreadable Movies/self: a symbolic link to self that cannot be followed (Too "
       "many levels of symbolic links): left off the disc",
       "warning link-not-file Movies/to-pipe: a symbolic link to pipe, a pipe, a device or a "

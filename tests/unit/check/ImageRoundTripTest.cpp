@@ -251,17 +251,20 @@ const Row Rows[] = {
          fs::create_symlink("Films", d.Path("Movies"));
          fs::create_symlink("gone.txt", d.Path("dangling.txt"));
          fs::create_symlink("..", d.Path("Films/up"));
+         fs::create_symlink(d.Out() + "/..", d.Path("Films/above"));
      },
      {},
      0,
      {"Link:      Images/cover1.jpg -> ", "Link:      Movies -> Films",
       "warning  dangling.txt: a symbolic link to gone.txt, which is not there: left off the disc",
-      "warning  Films/up: a symbolic link to .., a folder it lies in: a loop, left off the disc"},
+      "warning  Films/up: a symbolic link to .., a folder it lies in: a loop, left off the disc",
+      "a folder it lies in: a loop, left off the disc"},
      {{"Images/cover1.jpg", "file " + std::to_string(Disc::Cover().size())},
       {"Movies/film1.avi", "file 8"},
       {"Films/film1.avi", "file 8"},
       {"dangling.txt", "-"},
-      {"Films/up", "-"}},
+      {"Films/up", "-"},
+      {"Films/above", "-"}},
      {{"Images/cover1.jpg", "file " + std::to_string(Disc::Cover().size()) + " 0444"},
       {"Movies", "folder 0555"},
       {"Movies/film1.avi", "file 8 0444"},
