@@ -1184,7 +1184,7 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         }
         written += static_cast<std::uint64_t>(got);
         const auto now = std::chrono::steady_clock::now();
-        if (request.progress && now - lastTold >= ProgressInterval) {
+        if (request.progress && (now - lastTold >= ProgressInterval || written == total)) {
             request.progress(written, total);
             lastTold = now;
         }

@@ -18,7 +18,8 @@ struct ImageRequest {
     // The files the catalogue needs (and the launcher's own), relative to the folder, separated
     // by '/', as the folder spells them: never left out, and missing from no tree.
     std::vector<std::string> needed;
-    // Called now and then while the image is written, and once at the end.
+    // Called now and then while the image is written, once when its last byte is (before both
+    // trees are read back, which --verify makes long), and once at the end.
     std::function<void(std::uint64_t written, std::uint64_t total)> progress;
     // Called once the folder has been read, before any file's content is: what happens to the
     // folder from then on happens while the image is written.

@@ -212,4 +212,48 @@ TEST(DiscImage, FailsNamingAFileThatChangesWhileItIsWritten)
     }
 }
 
+// --verify finds bytes that differ from the folder's even where size and times do not tell: here
+// the file is rewritten, its times put back, between writing the image and reading it back.
+TEST(DiscImage, VerifyFindsOtherBytesThanTheFolders)
+{
+    for (const bool verify : {false, true}) {
+        TestFolder folder;
+        WriteBytes(folder.File("disc/pelmo.ini"), "[Global]\r\nEntries=0\r\n");
+        const std::string film = folder.File("disc/Movies/film.avi");
+        WriteBytes(film, std::string(70000, 'f'));
+        ImageRequest request;
+        request.folder = folder.File("disc");
+        request.output = folder.File("disc.iso");
+        request.verify = verify;
+        bool changed = false;
+        request.progress = [&](std::uint64_t written, std::uint64_t total) {
+            if (written != total || changed)
+                return;
+            struct stat before {};
+            ASSERT_EQ(stat(film.c_str(), &before), 0);
+            WriteBytes(film, std::string(69999, 'f') + "g");
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(utimensat(AT_FDCWD, film.c_str(), times, 0), 0);
+            changed = true;
+        };
+        const ImageResult result = WriteDiscImage(request);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(result.error, "") << "not needed by the catalogue: the image is kept";
+        std::vector<std::string> problems;
+        for (const ViewProblem& problem : result.viewProblems)
+            problems.push_back(std::string(ViewName(problem.view)) + " " + problem.path + " " +
+                               problem.text);
+        if (verify) {
+            EXPECT_EQ(problems,
+                      (std::vector<std::string>{
+                          "Windows (Joliet) Movies/film.avi holds other bytes there than the "
+                          "folder's file",
+                          "Linux (Rock Ridge) Movies/film.avi holds other bytes there than the "
+                          "folder's file"}));
+        } else {
+            EXPECT_TRUE(problems.empty()) << "without --verify only names and sizes are compared";
+        }
+    }
+}
+
 }  // namespace
