@@ -37,6 +37,7 @@ cmp -s "$program" "$disc/launcher-linux" || e2e_fail "Init did not copy the Linu
 [ -x "$disc/launcher-linux" ] && [ -x "$disc/autorun.sh" ] ||
   e2e_fail "Init left the Linux start files not executable"
 head -1 "$disc/autorun.sh" | grep -qx '#!/bin/sh' || e2e_fail "autorun.sh has no #!/bin/sh line"
+printf 'stand-in installer\n' >"$disc/Codecs/setup.exe"   # the disc's codec
 
 "$check" --image "$E2E_TMP/disc.iso" "$disc" >"$E2E_TMP/check.txt" ||
   e2e_fail "no image: $(cat "$E2E_TMP/check.txt")"
@@ -45,7 +46,7 @@ grep -q '^Problems:  none$' "$E2E_TMP/check.txt" || e2e_fail "problems: $(cat "$
 # What Linux reads: Rock Ridge modes, as a desktop mounts the disc.
 modes=$(xorriso -indev "$E2E_TMP/disc.iso" -lsl /autorun.sh /launcher-linux /pelmo.ini 2>/dev/null |
   awk '{print $1, $NF}')
-expected=$'-r-xr-xr-x autorun.sh\n-r-xr-xr-x launcher-linux\n-r--r--r-- pelmo.ini'
+expected=$'-r-xr-xr-x \'/autorun.sh\'\n-r-xr-xr-x \'/launcher-linux\'\n-r--r--r-- \'/pelmo.ini\''
 [ "$modes" = "$expected" ] || e2e_fail "modes on the disc: $modes"
 
 viewer=$E2E_TMP/viewer
