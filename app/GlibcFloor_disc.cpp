@@ -1,7 +1,8 @@
-// The disc's Linux program runs on glibc 2.34 and later, while it is linked on a newer one with
-// the GCC runtime linked in. That runtime finds a frame's unwinding tables through
-// _dl_find_object, which glibc has only since 2.35: the program's own definition below, by the
-// older dl_iterate_phdr, takes its place, so that the program asks no newer glibc for it.
+// The disc's Linux program runs on glibc 2.34 and later, while it is linked on a newer one. What
+// it would otherwise ask of a newer glibc is defined here, by what older ones have:
+// - the GCC runtime, linked in, finds a frame's unwinding tables through _dl_find_object (glibc
+//   2.35): here by dl_iterate_phdr;
+// - hypot has a new version since glibc 2.35: here the first one, which every glibc has.
 
 #include <cstdint>
 
@@ -47,9 +48,21 @@ int LookInObject(dl_phdr_info* info, std::size_t, void* data)
 
 }  // namespace
 
-extern "C" int _dl_find_object(void* address, dl_find_object* result) noexcept
+// Hidden: the program's own references take these, while the libraries it loads keep their
+// glibc's.
+extern "C" [[gnu::visibility("hidden")]] int _dl_find_object(void* address,
+                                                             dl_find_object* result) noexcept
 {
     Search search{reinterpret_cast<std::uintptr_t>(address), result, false};
     dl_iterate_phdr(LookInObject, &search);
     return search.found ? 0 : -1;
+}
+
+// The first version of hypot, which the linker binds to by this name.
+extern "C" double FirstHypot(double x, double y);
+__asm__(".symver FirstHypot,hypot@GLIBC_2.2.5");
+
+extern "C" [[gnu::visibility("hidden")]] double hypot(double x, double y) noexcept
+{
+    return FirstHypot(x, y);
 }
