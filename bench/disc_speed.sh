@@ -163,6 +163,9 @@ bench() {
 
 if [ -f "$linux_program" ]; then
   make_disc "$E2E_TMP/linux-disc" "$linux_program" launcher-linux xdg-open sh
+  # As Linux desktops start it (GNOME: "sh autorun.sh"), and as a viewer starts it by hand.
+  cp "$top/resources/autorun.sh" "$E2E_TMP/linux-disc/autorun.sh"
+  bench autorun.sh "$(stat -c %s "$linux_program")" "$E2E_TMP/linux-disc" sh ./autorun.sh
   bench launcher-linux "$(stat -c %s "$linux_program")" "$E2E_TMP/linux-disc" ./launcher-linux
 else
   echo "launcher-linux: skipped, no program at $linux_program (LINUX_PROGRAM names another)"

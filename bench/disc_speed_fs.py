@@ -41,6 +41,9 @@ class ThrottledDisc(pyfuse3.Operations):
         self.bytes = 0
         self.reads = 0
         self.seeks = 0
+        # DISC_SPEED_TRACE names a file that gets a line per read: file, offset, size, "seek".
+        trace = os.environ.get("DISC_SPEED_TRACE")
+        self.trace = open(trace, "a") if trace else None
         self.bytes_per_file = {}
 
     def inode_of(self, path):
@@ -131,10 +134,11 @@ class ThrottledDisc(pyfuse3.Operations):
         self.open_files[fd] = inode
         # Reads go through the kernel's page cache with its read-ahead, as they do from a real
         # disc's file system; direct_io would instead pass every read() through at the size the
-        # program asked for and let no read-ahead happen, which no drive sees. keep_cache off drops
-        # what an earlier opening of the file had in the cache, so a file opened again is read
-        # again; and each timed run has a fresh mount, whose files start with nothing cached.
-        return pyfuse3.FileInfo(fh=fd, keep_cache=False, direct_io=False)
+        # program asked for and let no read-ahead happen, which no drive sees. keep_cache keeps
+        # what an earlier opening of the file brought into the cache, as a disc's file system
+        # does (a program file is opened more than once while it starts); each timed run has a
+        # fresh mount, whose files start with nothing cached.
+        return pyfuse3.FileInfo(fh=fd, keep_cache=True, direct_io=False)
 
     async def read(self, fh, off, size):
         inode = self.open_files[fh]
@@ -152,6 +156,9 @@ class ThrottledDisc(pyfuse3.Operations):
             self.bytes += len(data)
             name = os.path.relpath(self.paths[inode], self.source)
             self.bytes_per_file[name] = self.bytes_per_file.get(name, 0) + len(data)
+            if self.trace:
+                print(f"{name} {off} {len(data)}{' seek' if delay > len(data) / self.bytes_per_second else ''}",
+                      file=self.trace, flush=True)
             await trio.sleep(delay)
         return data
 

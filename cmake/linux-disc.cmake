@@ -11,9 +11,12 @@ set(JPEG_INCLUDE_DIR ${LAUNCHER_LINUX_SDK}/jpeg/include CACHE PATH "" FORCE)
 set(JPEG_LIBRARY ${LAUNCHER_LINUX_SDK}/jpeg/lib/libjpeg.a CACHE FILEPATH "" FORCE)
 
 # Unused functions and data are dropped at link time, -s strips the symbols; the C++ runtime is
-# linked in, as no two desktops have the same.
+# linked in, as no two desktops have the same. A program at a fixed address needs no relocation
+# table (0.6 MB) and touches no page of it while starting: the program and the covers it shows
+# come from the same disc, so placing it anywhere in memory would guard against nothing.
 add_compile_options(-ffunction-sections -fdata-sections)
-add_link_options(-static-libstdc++ -static-libgcc -s -Wl,--gc-sections -Wl,--as-needed)
+add_link_options(-static-libstdc++ -static-libgcc -s -Wl,--gc-sections -Wl,--as-needed -no-pie)
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 
 # The static Qt has no zstd to decompress resources with.
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)

@@ -2,6 +2,8 @@
 // Preparing a disc folder for a disc: the three content folders, the autorun files of Windows and
 // of Linux desktops, and beside them the programs they start.
 
+#include "platform/LinuxAutorun.h"
+
 #include <string>
 #include <system_error>
 
@@ -10,15 +12,6 @@ inline constexpr const char* AutorunFileName = "autorun.inf";
 inline constexpr const char* AutorunText =
     "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n";
 
-// The file Linux desktops offer to run when the disc is inserted: GNOME runs it as
-// "/bin/sh autorun.sh" from wherever it likes, file managers that run it directly need its first
-// line. It runs the Linux program from the disc's root, wherever it was started from.
-inline constexpr const char* LinuxAutorunFileName = "autorun.sh";
-inline constexpr const char* LinuxAutorunText =
-    "#!/bin/sh\n"
-    "# Starts the movie menu of this disc.\n"
-    "cd -- \"$(dirname -- \"$0\")\" || exit 1\n"
-    "exec ./launcher-linux \"$@\"\n";
 
 struct DiscFolderInit {
     std::string failedFile;  // the file that could not be written, by its name in the disc folder
