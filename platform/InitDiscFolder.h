@@ -12,7 +12,6 @@ inline constexpr const char* AutorunFileName = "autorun.inf";
 inline constexpr const char* AutorunText =
     "[AUTORUN]\r\nopen=launcher.exe\r\nicon=launcher.exe\r\n";
 
-
 struct DiscFolderInit {
     std::string failedFile;  // the file that could not be written, by its name in the disc folder
     std::error_code error;   // why; no error: everything is in place
