@@ -78,21 +78,21 @@ void StartingDone()
 // there is none to work in: the author cancelled, or the folder cannot be entered (a box says why).
 bool EnterDiscFolder(const char* given)
 {
-    QString folder;
+    // A folder given is taken as its bytes, whatever its name's encoding.
+    std::string path;
     if (given) {
-        folder = PathText(given);
+        path = given;
     } else {
         const std::optional<QString> chosen =
             PickFolder(nullptr, QStringLiteral("Open a disc folder"), QDir::homePath());
         if (!chosen)
             return false;
-        folder = *chosen;
+        path = NativePath(*chosen);
     }
-    const std::string path = NativePath(folder);
     if (const std::error_code error = WhyNotEnterable(path)) {
         ShowMessageBox(nullptr,
-                       QStringLiteral("Can't open the folder ") + folder + QStringLiteral(": ") +
-                           QString::fromLocal8Bit(error.message()),
+                       QStringLiteral("Can't open the folder ") + PathText(path) +
+                           QStringLiteral(": ") + QString::fromLocal8Bit(error.message()),
                        QStringLiteral("Error"));
         return false;
     }

@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct ModeCase {
@@ -225,6 +228,18 @@ TEST_F(Startup, EditOpenWorksInTheFolderGivenOrPicked)
     ASSERT_TRUE(forms);
     EXPECT_FALSE(forms->form1->EditMode);
     EXPECT_EQ(forms->form1->Entries.size(), 1u);
+    TearDown();
+    SetUp();
+
+    // A name that is not UTF-8 is entered as its bytes.
+    const std::string latin1 = otherPath + "/caf\xe9";
+    ASSERT_EQ(mkdir(latin1.c_str(), 0755), 0);
+    const char* bytes[] = {"launcher", "edit", "--open", latin1.c_str()};
+    forms = StartLauncher(4, bytes);
+    ASSERT_TRUE(forms);
+    char current[4096];
+    ASSERT_NE(getcwd(current, sizeof current), nullptr);
+    EXPECT_EQ(std::string(current), latin1);
     TearDown();
     SetUp();
 
