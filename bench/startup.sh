@@ -28,8 +28,8 @@ first_cover=$(ls "$disc/Images" | head -n 1)
   done
 } >"$disc/pelmo.ini"
 cd "$disc"
-# The plain window draws the cover the launcher shows first.
-export BENCH_FIRST_COVER=Images/$first_cover
+# The plain window shows the buttons the launcher shows and draws the cover it shows first.
+export BENCH_FIRST_COVER=Images/$first_cover BENCH_MOVIES=10 BENCH_CODECS=2
 
 # Medians of CPU time and wall time over $runs interleaved rounds (bench/startup_times.py), then
 # the instructions each program runs (callgrind: the same count on every run, whatever the load).

@@ -31,8 +31,8 @@ first_cover=$(ls "$disc/Images" | head -n 1)
   done
 } >"$disc/pelmo.ini"
 cd "$disc"
-# The plain window draws the cover the launcher shows first.
-export BENCH_FIRST_COVER=Images/$first_cover
+# The plain window shows the buttons the launcher shows and draws the cover it shows first.
+export BENCH_FIRST_COVER=Images/$first_cover BENCH_MOVIES=10 BENCH_CODECS=2
 export WINEDEBUG=-all
 # The end-to-end test's Wine prefix, whose session has its desktop on an X display
 # (tests/windows/e2e.sh).
