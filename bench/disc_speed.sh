@@ -59,12 +59,7 @@ unmount_disc() {
     echo "disc_speed: $mnt still busy, detached lazily" >&2
     fusermount3 -uz "$mnt" 2>/dev/null || true
   fi
-  for ((tries = 0; tries < 50; tries++)); do
-    _e2e_running "$fs_pid" || break
-    sleep 0.1
-  done
-  kill -KILL "$fs_pid" 2>/dev/null || true
-  wait "$fs_pid" 2>/dev/null || true
+  e2e_reap "$fs_pid" 50
   fs_pid=""
 }
 

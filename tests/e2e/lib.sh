@@ -37,21 +37,28 @@ e2e_log() {
 # Ends what was started here, newest first, so the programs go before their X server. A
 # program that ignores the request for 3 s is killed, so a hung one cannot hang the test.
 _e2e_cleanup() {
-  local i pid tries
+  local i pid
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
     kill "$pid" 2>/dev/null || continue
-    for ((tries = 0; tries < 30; tries++)); do
-      _e2e_running "$pid" || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    e2e_reap "$pid" 30
   done
   E2E_PIDS=()
   if [ -n "$E2E_TMP" ]; then
     rm -rf "$E2E_TMP"
   fi
+}
+
+# e2e_reap PID TENTHS: waits up to TENTHS tenths of a second for the child PID to end, then ends
+# it for good and collects it.
+e2e_reap() {
+  local tries
+  for ((tries = 0; tries < $2; tries++)); do
+    _e2e_running "$1" || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
 
 # True while the process runs; an ended child that nobody has waited for yet counts as ended.

@@ -6,6 +6,7 @@
 #include "tests/gui/hostile/DiscMaker.h"
 #include "tests/gui/hostile/RowExpectation.h"
 #include "tests/support/TestFolder.h"
+#include "tests/unit/check/LinuxProgramStandIn.h"
 #include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <QString>
@@ -64,16 +65,9 @@ public:
         Write("Codecs/setup.exe", "installer");
         Write("player/play.sh", "#!/bin/sh\n");
         Write("autorun.sh", LinuxAutorunText);
-        Write("launcher-linux", LinuxProgramHeader(62));
+        Write("launcher-linux", LinuxProgramStandIn());
         MakeRunnable("autorun.sh");
         MakeRunnable("launcher-linux");
-    }
-
-    // The start of a 64-bit little-endian ELF program for that machine (62: x86-64).
-    static std::string LinuxProgramHeader(char machine)
-    {
-        return std::string("\177ELF\x02\x01\x01", 7) + std::string(9, '\0') +
-               std::string("\x02\x00", 2) + machine + std::string(1, '\0') + "rest";
     }
 
     static std::string Cover()
@@ -120,6 +114,21 @@ public:
 private:
     TestFolder folder;
 };
+
+// Lines more than one row expects.
+const std::vector<std::string> LinuxStartMissing = {
+    "warning linux-start-missing autorun.sh: autorun.sh is not in the folder: Linux viewers must "
+    "have the launcher installed (Init puts it there)",
+    "warning linux-start-missing launcher-linux: launcher-linux is not in the folder: Linux "
+    "viewers "
+    "must have the launcher installed (Init puts it there)"};
+const std::string LinuxProgramWrong =
+    "error linux-program-wrong launcher-linux: launcher-linux is not an x86-64 Linux program: "
+    "Linux "
+    "viewers cannot start the launcher";
+const std::string LinuxAutorunOtherProgram =
+    "error linux-autorun-other-program autorun.sh: autorun.sh does not start launcher-linux: "
+    "inserting the disc does not start the launcher on Linux";
 
 struct Row {
     const char* name;
@@ -296,11 +305,7 @@ const Row Rows[] = {
          d.Remove("autorun.sh");
          d.Remove("launcher-linux");
      },
-     {"warning linux-start-missing autorun.sh: autorun.sh is not in the folder: Linux viewers must "
-      "have the launcher installed (Init puts it there)",
-      "warning linux-start-missing launcher-linux: launcher-linux is not in the folder: Linux "
-      "viewers must have the launcher installed (Init puts it there)"},
-     false},
+     LinuxStartMissing, false},
     {"Linux start files not executable",
      [](DiscFolder& d) {
          d.MakeRunnable("autorun.sh", false);
@@ -312,35 +317,27 @@ const Row Rows[] = {
       "desktops do not start it (Init makes it so)"},
      true},
     {"Linux program for another machine",
-     [](DiscFolder& d) { d.Write("launcher-linux", DiscFolder::LinuxProgramHeader(char(183))); },
-     {"error linux-program-wrong launcher-linux: launcher-linux is not an x86-64 Linux program: "
-      "Linux viewers cannot start the launcher"},
+     [](DiscFolder& d) { d.Write("launcher-linux", LinuxProgramStandIn(char(183))); },
+     {LinuxProgramWrong},
      true},
     {"Linux program that is a script",
      [](DiscFolder& d) { d.Write("launcher-linux", "#!/bin/sh\nexec launcher \"$@\"\n"); },
-     {"error linux-program-wrong launcher-linux: launcher-linux is not an x86-64 Linux program: "
-      "Linux viewers cannot start the launcher"},
+     {LinuxProgramWrong},
      true},
     {"autorun.sh starting another program, or only naming it in a comment",
      [](DiscFolder& d) { d.Write("autorun.sh", "#!/bin/sh\n# launcher-linux\nexec ./setup\n"); },
-     {"error linux-autorun-other-program autorun.sh: autorun.sh does not start launcher-linux: "
-      "inserting the disc does not start the launcher on Linux"},
+     {LinuxAutorunOtherProgram},
      true},
     {"autorun.sh without its first line",
      [](DiscFolder& d) { d.Write("autorun.sh", "exec ./launcher-linux\n"); },
-     {"error linux-autorun-other-program autorun.sh: autorun.sh does not start launcher-linux: "
-      "inserting the disc does not start the launcher on Linux"},
+     {LinuxAutorunOtherProgram},
      true},
     {"Linux start names in another letter case",
      [](DiscFolder& d) {
          d.Rename("autorun.sh", "AUTORUN.SH");
          d.Rename("launcher-linux", "Launcher-Linux");
      },
-     {"warning linux-start-missing autorun.sh: autorun.sh is not in the folder: Linux viewers must "
-      "have the launcher installed (Init puts it there)",
-      "warning linux-start-missing launcher-linux: launcher-linux is not in the folder: Linux "
-      "viewers must have the launcher installed (Init puts it there)"},
-     false},
+     LinuxStartMissing, false},
     {"names a disc cannot hold",
      [](DiscFolder& d) {
          d.Write("Movies/" + std::string(100, 'x') + "-extra.avi", "");

@@ -196,16 +196,24 @@ const Change Changes[] = {
      " cannot be read: No such file or directory: nothing written"},
 };
 
+// A disc folder in folder with an empty catalogue and the film, and the request for its image
+// beside it.
+ImageRequest OneFilmDisc(const TestFolder& folder, const std::string& film)
+{
+    WriteBytes(folder.File("disc/pelmo.ini"), "[Global]\r\nEntries=0\r\n");
+    WriteBytes(film, std::string(70000, 'f'));
+    ImageRequest request;
+    request.folder = folder.File("disc");
+    request.output = folder.File("disc.iso");
+    return request;
+}
+
 TEST(DiscImage, FailsNamingAFileThatChangesWhileItIsWritten)
 {
     for (const Change& change : Changes) {
         TestFolder folder;
-        WriteBytes(folder.File("disc/pelmo.ini"), "[Global]\r\nEntries=0\r\n");
         const std::string film = folder.File("disc/Movies/film.avi");
-        WriteBytes(film, std::string(70000, 'f'));
-        ImageRequest request;
-        request.folder = folder.File("disc");
-        request.output = folder.File("disc.iso");
+        ImageRequest request = OneFilmDisc(folder, film);
         request.folderRead = [&] { change.change(film); };
         EXPECT_EQ(WriteDiscImage(request).error, film + change.says) << change.name;
         EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"disc"}) << change.name;
@@ -218,12 +226,8 @@ TEST(DiscImage, VerifyFindsOtherBytesThanTheFolders)
 {
     for (const bool verify : {false, true}) {
         TestFolder folder;
-        WriteBytes(folder.File("disc/pelmo.ini"), "[Global]\r\nEntries=0\r\n");
         const std::string film = folder.File("disc/Movies/film.avi");
-        WriteBytes(film, std::string(70000, 'f'));
-        ImageRequest request;
-        request.folder = folder.File("disc");
-        request.output = folder.File("disc.iso");
+        ImageRequest request = OneFilmDisc(folder, film);
         request.verify = verify;
         bool changed = false;
         request.progress = [&](std::uint64_t written, std::uint64_t total) {

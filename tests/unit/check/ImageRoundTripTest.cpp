@@ -6,6 +6,7 @@
 #include "check/DiscImage.h"
 #include "platform/InitDiscFolder.h"
 #include "tests/support/TestFolder.h"
+#include "tests/unit/check/LinuxProgramStandIn.h"
 #include "tests/unit/jpeg/JpegFixtures.h"
 
 #include <algorithm>
@@ -48,16 +49,11 @@ public:
         Write("player/play.sh", "#!/bin/sh\n");
         fs::permissions(Path("player/play.sh"), fs::perms(0755));
         Write("autorun.sh", LinuxAutorunText);
-        Write("launcher-linux", LinuxProgram);
+        Write("launcher-linux", LinuxProgramStandIn());
         fs::permissions(Path("autorun.sh"), fs::perms(0755));
         fs::permissions(Path("launcher-linux"), fs::perms(0755));
         fs::create_directory(Out());
     }
-
-    // The start of a 64-bit ELF program for x86-64, and a little more.
-    inline static const std::string LinuxProgram = std::string("\177ELF\x02\x01\x01", 7) +
-                                                   std::string(9, '\0') +
-                                                   std::string("\x02\x00\x3e\x00", 4) + "stand-in";
 
     static std::string Cover()
     {
@@ -308,9 +304,9 @@ const Row Rows[] = {
      {"error    autorun.sh: autorun.sh is not executable",
       "error    launcher-linux: launcher-linux is not executable"},
      {{"autorun.sh", "file " + std::to_string(std::string(LinuxAutorunText).size())},
-      {"launcher-linux", "file 28"}},
+      {"launcher-linux", "file " + std::to_string(LinuxProgramStandIn().size())}},
      {{"autorun.sh", "file " + std::to_string(std::string(LinuxAutorunText).size()) + " 0555"},
-      {"launcher-linux", "file 28 0555"}}},
+      {"launcher-linux", "file " + std::to_string(LinuxProgramStandIn().size()) + " 0555"}}},
     {"Windows names, not needed",
      [](Disc& d) {
          d.Write("Extras/what?.txt", "q");
