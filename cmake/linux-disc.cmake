@@ -18,5 +18,9 @@ add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-static-libstdc++ -static-libgcc -s -Wl,--gc-sections -Wl,--as-needed -no-pie)
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 
+# The SDK's Qt was built with Debian's own build tools of the same version (moc, rcc, uic).
+set(QT_HOST_PATH /usr CACHE PATH "")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
+
 # The static Qt has no zstd to decompress resources with.
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)

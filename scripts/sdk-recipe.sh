@@ -9,6 +9,9 @@
 # does not use, and features the launcher does not use are left out.
 
 sdk_size_flags="-ffunction-sections -fdata-sections"
+# Regular expressions without their just-in-time compiler (0.14 MB): Qt's few patterns (file
+# dialog filters) are matched rarely and on short texts.
+sdk_pcre2_flags="-DPCRE2_DISABLE_JIT"
 
 # Qt features neither disc program uses; each script adds its platform's own.
 sdk_features_off=(
@@ -26,6 +29,8 @@ sdk_features_off=(
   # Qt's own copy of the MIME database (340 kB; the launcher's file dialogs filter by name) and
   # the speed-optimised SHA-3
   mimetype_database sha3_fast
+  # calendars other than the Gregorian one, gestures, and text widgets no form uses
+  hijricalendar islamiccivilcalendar jalalicalendar gestures textbrowser syntaxhighlighter
 )
 
 # sdk_begin KIND RECIPE_FILE...: sets sdk (the result's folder), work, started and jobs; prints
@@ -139,6 +144,35 @@ sdk_build_jpeg() {
   cmake --install "$work/jpeg-build" >/dev/null
 }
 
+# sdk_patch_qt: what the disc programs carry but never use, taken out of Qt's source (measured on
+# the Linux program's link map). Each edit checks that it took, so a changed source stops here.
+sdk_patch_qt() {
+  say "taking out of qtbase what the disc programs never use"
+  local src=$qt_src/src
+  # A debugging dump of a widget's geometry formats four numbers with a std::stringstream, which
+  # alone links all of the C++ library's locale and stream code (0.4 MB). The same text, without
+  # a stream:
+  perl -0pi -e 's/        std::stringstream s;\n        s << .<.\n          << q->width\(\) << .x. << q->height\(\)\n          << std::showpos << q->x\(\) << q->y\(\)\n          << .>.;\n        flags \+= s.str\(\);/        const auto withSign = [](int n) { return (n < 0 ? "" : "+") + std::to_string(n); };\n        flags += "<" + std::to_string(q->width()) + "x" + std::to_string(q->height())\n                 + withSign(q->x()) + withSign(q->y()) + ">";/' \
+    "$src/widgets/kernel/qwidget.cpp"
+  grep -q 'withSign(q->x())' "$src/widgets/kernel/qwidget.cpp"
+  # The number parser lowers the letters of "inf" and "nan" through the C++ locale, which brings
+  # in the same locale code; they are ASCII letters.
+  local s2d=$src/3rdparty/double-conversion/double-conversion/string-to-double.cc
+  perl -0pi -e 's/  static const std::ctype<char>& cType =\n      std::use_facet<std::ctype<char> >\(std::locale::classic\(\)\);\n  return cType.tolower\(ch\);/  return ch >= \x27A\x27 && ch <= \x27Z\x27 ? static_cast<char>(ch - \x27A\x27 + \x27a\x27) : ch;/' \
+    "$s2d"
+  grep -q "static_cast<char>(ch - 'A' + 'a')" "$s2d"
+  # The table of monitor makers' names (0.2 MB) names the maker of a screen when the system has
+  # no hwdata table; without it a screen's maker is its three-letter code. Only its first entry
+  # stays.
+  local vendors=$src/gui/util/qedidvendortable_p.h
+  perl -0pi -e 's/(q_edidVendorTable\[\] = \{\n    \{[^\n]*\n)(?:    \{[^\n]*\n)+/$1/' "$vendors"
+  [ "$(grep -c '^    { "' "$vendors")" = 1 ]
+  # The 128-pixel versions of the common style's icons (0.23 MB) serve only large icon views;
+  # the 16- and 32-pixel ones stay, and the style skips a file it does not find.
+  sed -i '/"styles\/images\/[a-z-]*-128\.png"/d' "$src/widgets/CMakeLists.txt"
+  ! grep -q -- '-128\.png"' "$src/widgets/CMakeLists.txt"
+}
+
 # sdk_build_qt FEATURES_OFF_NAME CMAKE_ARG...: configures, builds and installs qtbase as a static
 # library, with the features in the named array (and sdk_features_off) turned off.
 sdk_build_qt() {
@@ -152,7 +186,7 @@ sdk_build_qt() {
   say "configuring qtbase (log: $work/qt-configure.log)"
   cmake -S "$qt_src" -B "$work/qt-build" -G Ninja \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DFEATURE_optimize_size=ON \
-    -DCMAKE_C_FLAGS="$sdk_size_flags" -DCMAKE_CXX_FLAGS="$sdk_size_flags" \
+    -DCMAKE_C_FLAGS="$sdk_size_flags $sdk_pcre2_flags" -DCMAKE_CXX_FLAGS="$sdk_size_flags" \
     -DCMAKE_INSTALL_PREFIX="$sdk/qt" \
     -DBUILD_SHARED_LIBS=OFF \
     -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF \
