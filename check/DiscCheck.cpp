@@ -4,6 +4,7 @@
 #include "catalogue/LaunchText.h"
 #include "catalogue/ProfileFile.h"
 #include "check/ImageLeftover.h"
+#include "check/LayoutMiscount.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscPrograms.h"
 #include "platform/DiscText.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -586,6 +588,8 @@ struct Walk {
     std::uint64_t entries = 0;
     std::uint64_t folders = 1;
     std::vector<std::string> ancestors;  // the folders being walked, links resolved
+    // What each folder puts into the image, by its path ("" for the disc folder), in walk order.
+    std::vector<std::pair<std::string, std::vector<LayoutEntry>>> imaged;
 };
 
 // A symbolic link goes on the disc as what it leads to, when that is a file or a folder; the
@@ -637,6 +641,8 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
     std::vector<std::string>& names = listing.names;
     std::sort(names.begin(), names.end());
     CheckCaseTwins(check, folder, names);
+    const std::size_t imaged = walk.imaged.size();
+    walk.imaged.emplace_back(folder, std::vector<LayoutEntry>());
 
     for (const std::string& name : names) {
         const std::string path = folder.empty() ? name : folder + "/" + name;
@@ -654,6 +660,10 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
         }
         ++walk.entries;
         CheckName(check, name, path);
+        if (status.kind == FileKind::Folder || status.kind == FileKind::File) {
+            walk.imaged[imaged].second.push_back({name, status.kind == FileKind::Folder,
+                                                  status.kind == FileKind::File ? status.size : 0});
+        }
         if (status.kind == FileKind::Folder) {
             ++walk.folders;
             walk.ancestors.push_back(CanonicalPath(path));
@@ -690,6 +700,21 @@ void CheckFolder(DiscCheck& check)
         folder = slash == 0 ? folder.substr(0, 1) : folder.substr(0, slash);
     }
     WalkFolder(check, std::string(), walk);
+    for (const auto& [folder, entries] : walk.imaged) {
+        const std::optional<LayoutMiscount> miscount =
+            PredictLayoutMiscount(entries, folder.empty());
+        if (!miscount)
+            continue;
+        const std::string fit = std::to_string(miscount->longestFit);
+        Add(check, Severity::Error, "image-library-layout", folder.empty() ? "." : folder,
+            "the image library (libisofs 1.5.4) miscounts the layout of the folder's " +
+                std::to_string(miscount->longNames) + " names of over " + fit +
+                " bytes and so writes no image, a fault of the library and not of the folder: "
+                "shortening a few of these names to " +
+                fit +
+                " bytes or less, or moving a few of them into another folder, sidesteps it (the "
+                "check tells when)");
+    }
     // Three directory trees (ISO 9660, Joliet, Rock Ridge names) of about a hundred bytes an entry,
     // a sector per folder in each, and the volume's own few hundred kilobytes.
     check.imageBytes =

@@ -61,10 +61,11 @@ bool StartLibisofs()
     return started;
 }
 
-// libisofs 1.5.4 miscounts the continuation areas of Rock Ridge names when one folder holds many
-// names too long for their directory records (over about 110 bytes): the tree it writes ends
-// before the place it computed, and the image it would finish is unreadable. It says so as a
-// warning once that tree is written, early in the image.
+// libisofs 1.5.4 counts a folder's Rock Ridge continuation area (the parts of names too long for
+// their directory records) with the padding before a block doubled, and writes it with the padding
+// once (check/LayoutMiscount.h): when the two differ by a block, the tree it writes ends elsewhere
+// than it computed, and the image it would finish is unreadable. The disc check foresees it; this
+// is the library's own word, once that tree is written, early in the image.
 constexpr std::string_view LayoutFault = "Calculated and written ECMA-119 tree end differ";
 
 // What libisofs queued while it made the image: its warnings, for the author to read. Returns the

@@ -476,6 +476,19 @@ const Row Rows[] = {
      {"warning file-over-4gib Movies/long.avi: the file is 4.3 GB, over 4 GiB: its disc needs ISO "
       "level 3, which some older systems cannot read"},
      false},
+    {"100 names of 120 bytes in one folder, which libisofs 1.5.4 miscounts",
+     [](DiscFolder& d) {
+         std::string euros;  // 112 bytes, 38 characters: Joliet holds the names whole
+         for (int i = 0; i < 37; ++i)
+             euros += "\xE2\x82\xAC";
+         for (int i = 100; i < 200; ++i)
+             d.Write("Extras/Many/" + std::to_string(i) + "-" + euros + "n.avi", "x");
+     },
+     {"error image-library-layout Extras/Many: the image library (libisofs 1.5.4) miscounts the "
+      "layout of the folder's 100 names of over 113 bytes and so writes no image, a fault of the "
+      "library and not of the folder: shortening a few of these names to 113 bytes or less, or "
+      "moving a few of them into another folder, sidesteps it (the check tells when)"},
+     true},
     {"larger than any disc",
      [](DiscFolder& d) {
          for (int i = 0; i < 7; ++i)

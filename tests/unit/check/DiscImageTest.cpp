@@ -1,8 +1,11 @@
+#include "check/DiscCheck.h"
 #include "check/DiscImage.h"
 #include "tests/support/TestFolder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <set>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -257,6 +260,101 @@ TEST(DiscImage, VerifyFindsOtherBytesThanTheFolders)
         } else {
             EXPECT_TRUE(problems.empty()) << "without --verify only names and sizes are compared";
         }
+    }
+}
+
+// libisofs 1.5.4 miscounts a folder's Rock Ridge continuation area at some counts of names too
+// long for their directory records (check/LayoutMiscount.h). Each row is a folder on one side of
+// such a count: the check names the folder exactly when the library fails on it, and the image of
+// a folder the check passes is written and read back whole.
+struct LongNames {
+    const char* name;
+    const char* folder;  // inside the disc folder; "" for the disc folder itself
+    int count;
+    std::size_t bytes;  // of each name
+    bool folders;       // the names are folders', not files'
+    bool miscounted;
+};
+
+// clang-format off
+// The counts around the first miscount of each kind of name, and one past it.
+const LongNames LongNameRows[] = {
+    {"files of 120 bytes, one fewer",        "Extras/Many", 99,  120, false, false},
+    {"files of 120 bytes",                   "Extras/Many", 100, 120, false, true},
+    {"files of 120 bytes, one more",         "Extras/Many", 101, 120, false, false},
+    {"files of 114 bytes, one fewer",        "Extras/Many", 117, 114, false, false},
+    {"files of 114 bytes",                   "Extras/Many", 118, 114, false, true},
+    {"files of 113 bytes fit their records", "Extras/Many", 300, 113, false, false},
+    {"files of 255 bytes, one fewer",        "Extras/Many", 21,  255, false, false},
+    {"files of 255 bytes",                   "Extras/Many", 22,  255, false, true},
+    {"files in the disc folder, one fewer",  "",            93,  120, false, false},
+    {"files in the disc folder",             "",            94,  120, false, true},
+    {"folders of 120 bytes, one fewer",      "Extras/Many", 105, 120, true,  false},
+    {"folders of 120 bytes",                 "Extras/Many", 106, 120, true,  true},
+};
+// clang-format on
+
+// "007-nnnn.avi" of the given bytes, or "007-nnnnnnnn" for a folder.
+std::string LongName(int number, std::size_t bytes, bool folder)
+{
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%03d-", number);
+    const std::size_t filler = bytes - 4 - (folder ? 0 : 4);
+    return prefix + std::string(filler, 'n') + (folder ? "" : ".avi");
+}
+
+TEST(DiscImage, CheckForeseesWhereTheLibraryMiscountsLongNames)
+{
+    for (const LongNames& row : LongNameRows) {
+        TestFolder root;
+        const std::string disc = root.File("disc");
+        const std::string folder = *row.folder ? disc + "/" + row.folder : disc;
+        WriteBytes(disc + "/pelmo.ini", "[Global]\r\nEntries=0\r\n");
+        for (int i = 0; i < row.count; ++i) {
+            const std::string path = folder + "/" + LongName(i, row.bytes, row.folders);
+            if (row.folders)
+                std::filesystem::create_directories(path);
+            else
+                WriteBytes(path, "x");
+        }
+
+        std::vector<std::string> foreseen;
+        for (const Problem& problem : CheckDisc(disc).problems) {
+            if (problem.what == "image-library-layout") {
+                foreseen.push_back(problem.subject);
+                EXPECT_EQ(problem.severity, Severity::Error) << row.name;
+            }
+        }
+        EXPECT_EQ(foreseen, row.miscounted
+                                ? std::vector<std::string>{*row.folder ? row.folder : "."}
+                                : std::vector<std::string>{})
+            << row.name;
+
+        ImageRequest request;
+        request.folder = disc;
+        request.output = root.File("disc.iso");
+        const ImageResult result = WriteDiscImage(request);
+        if (row.miscounted) {
+            EXPECT_NE(result.error.find("miscounted the layout"), std::string::npos)
+                << row.name << ": " << result.error;
+            EXPECT_EQ(FolderNames(root.Path()), std::vector<std::string>{"disc"}) << row.name;
+            continue;
+        }
+        ASSERT_TRUE(result) << row.name << ": " << result.error;
+        for (const ImageView view : {ImageView::Joliet, ImageView::RockRidge}) {
+            const ImageListing listing = ReadImage(request.output, view);
+            ASSERT_EQ(listing.error, "") << row.name;
+            const std::string prefix = *row.folder ? std::string(row.folder) + "/" : "";
+            const auto held = std::count_if(
+                listing.entries.begin(), listing.entries.end(), [&](const ImageEntry& entry) {
+                    return entry.path.starts_with(prefix) &&
+                           entry.path.find('/', prefix.size()) == std::string::npos &&
+                           entry.path.size() > prefix.size() + 4 &&
+                           entry.path.compare(prefix.size() + 3, 1, "-") == 0;
+                });
+            EXPECT_EQ(held, row.count) << row.name << " " << ViewName(view);
+        }
+        EXPECT_TRUE(result.viewProblems.empty() || row.bytes > 103) << row.name;
     }
 }
 

@@ -177,6 +177,23 @@ struct Row {
 
 const std::string Long110 = std::string(100, 'L') + "-extra.avi";
 const std::string Party = "Party \xF0\x9F\x8E\x89.avi";
+// 112 bytes of 38 characters: a name of 120 bytes that Joliet holds whole.
+const std::string Euros120 = [] {
+    std::string euros;
+    for (int i = 0; i < 37; ++i)
+        euros += "\xE2\x82\xAC";
+    return euros + "n";
+}();
+
+// count names "000-<filler>.avi" .. in Extras/Many.
+void ManyNames(Disc& d, int count, const std::string& filler)
+{
+    for (int i = 0; i < count; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d-", i);
+        d.Write("Extras/Many/" + std::string(number) + filler + ".avi", "x");
+    }
+}
 
 const Row Rows[] = {
     {"clean disc",
@@ -382,23 +399,38 @@ const Row Rows[] = {
       "Labels:    Linux shows _BERRASCHUNG_F_R_OMA_2024, Windows shows Überraschung für"},
      {},
      {}},
-    {"200 names of 120 characters in one folder: libisofs 1.5.4 miscounts their layout",
-     [](Disc& d) {
-         for (int i = 0; i < 200; ++i) {
-             char number[8];
-             std::snprintf(number, sizeof number, "%03d-", i);
-             d.Write("Extras/Many/" + std::string(number) + std::string(112, 'n') + ".avi", "x");
-         }
-     },
+    {"200 names of 120 characters in one folder: the check foresees libisofs 1.5.4 miscounting",
+     [](Disc& d) { ManyNames(d, 200, std::string(112, 'n')); },
      {},
      1,
-     {"Problems:  0 errors, 200 warnings",
+     {"Problems:  1 error, 200 warnings",
+      "error    Extras/Many: the image library (libisofs 1.5.4) miscounts the layout of the "
+      "folder's 200 names of over 113 bytes and so writes no image, a fault of the library and "
+      "not of the folder",
+      "the disc has errors (above): no image written"},
+     {},
+     {}},
+    {"100 names of 120 bytes, forced: libisofs 1.5.4 miscounts as foreseen",
+     [](Disc& d) { ManyNames(d, 100, Euros120); },
+     {"--force"},
+     1,
+     {"error    Extras/Many: the image library (libisofs 1.5.4) miscounts the layout of the "
+      "folder's 100 names of over 113 bytes",
       "launcher-check: the image library (libisofs) miscounted the layout of the image "
       "(\"Calculated and written ECMA-119 tree end differ: ",
       "a fault of the library that many names of over about 110 bytes in one folder set off: "
       "nothing written"},
      {},
      {}},
+    {"99 names of 120 bytes, one fewer than libisofs 1.5.4 miscounts",
+     [](Disc& d) { ManyNames(d, 99, Euros120); },
+     {},
+     0,
+     {"Problems:  none"},
+     {{"Extras/Many/000-" + Euros120 + ".avi", "file 1"},
+      {"Extras/Many/098-" + Euros120 + ".avi", "file 1"}},
+     {{"Extras/Many/000-" + Euros120 + ".avi", "file 1 0444"},
+      {"Extras/Many/098-" + Euros120 + ".avi", "file 1 0444"}}},
     {"--verify reads every file back",
      [](Disc& d) { d.Sparse("Movies/big.avi", 50'000'000); },
      {"--verify"},
