@@ -22,10 +22,11 @@ fail() {
 work=$(mktemp -d "${TMPDIR:-/tmp}/kernel-mount.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Debian's kernel, the one linux-image-amd64 stands for (scripts/install-deps installs it).
-kernel=$(dpkg-query -W -f='${Depends}' linux-image-amd64 | sed -n 's/^linux-image-\([^ ,]*\).*/\1/p')
-[ -n "$kernel" ] && [ -r "/boot/vmlinuz-$kernel" ] ||
-  fail "no kernel of linux-image-amd64 in /boot (scripts/install-deps installs it)"
+# Debian's kernel, unpacked into the cache by scripts/fetch-test-kernel (install-deps runs it).
+kernel_dir=$(bash "$(dirname "$0")/../../../scripts/fetch-test-kernel" --print-dir) ||
+  fail "no kernel to boot (scripts/install-deps unpacks it)"
+vmlinuz=$(ls "$kernel_dir"/boot/vmlinuz-*)
+kernel=${vmlinuz##*/vmlinuz-}
 
 # The folder: the demo disc, made clean, with the hard cases.
 disc="$work/Home Movies"
@@ -76,7 +77,8 @@ step "image made"
 root="$work/initramfs"
 mkdir -p "$root/bin" "$root/modules" "$root/mnt" "$root/proc" "$root/sys" "$root/dev"
 cp /bin/busybox "$root/bin/busybox"
-modprobe -S "$kernel" --show-depends -a ata_piix sr_mod isofs | awk '$1 == "insmod" { print $2 }' |
+modprobe -d "$kernel_dir" -S "$kernel" --show-depends -a ata_piix sr_mod isofs |
+  awk '$1 == "insmod" { print $2 }' |
   awk '!seen[$0]++' > "$work/modules"
 while read -r module; do
   cp "$module" "$root/modules/"
@@ -129,7 +131,7 @@ accel=tcg
 step "initramfs made ($(wc -l < "$work/modules") modules); starting the virtual machine ($accel)"
 status=0
 timeout 180 qemu-system-x86_64 -accel "$accel" -m 256 -nodefaults -no-reboot -display none \
-  -serial "file:$work/console.log" -kernel "/boot/vmlinuz-$kernel" -initrd "$work/initramfs.cpio" \
+  -serial "file:$work/console.log" -kernel "$vmlinuz" -initrd "$work/initramfs.cpio" \
   -append 'console=ttyS0 quiet panic=-1' \
   -drive "file=$work/disc.iso,if=ide,media=cdrom,readonly=on,format=raw" || status=$?
 tr -d '\r' < "$work/console.log" > "$work/console.txt"
