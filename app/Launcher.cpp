@@ -79,6 +79,12 @@ TForm1::TForm1(QWidget* owner)
     ui->setupUi(this);
     setFixedSize(627, 718);
 
+    // The window is black, and so is what its controls take from it (the buttons' outline). The
+    // controls stand on Panel1, a bare widget as large as the window: Qt gives it its own copy of
+    // the window's palette, and the controls share that one copy. The style keeps a button once
+    // drawn by the size, the state and the palette's copy, so the buttons of one size are drawn
+    // once; standing on the window itself, each control would get a copy of its own and every
+    // button would be drawn anew.
     setAutoFillBackground(true);
     SetColour(this, QPalette::Window, clBlack);
 
@@ -113,7 +119,8 @@ TForm1::~TForm1()
 
 QPushButton* TForm1::Button(int n) const
 {
-    return findChild<QPushButton*>(QStringLiteral("Button%1").arg(n), Qt::FindDirectChildrenOnly);
+    return ui->Panel1->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n),
+                                               Qt::FindDirectChildrenOnly);
 }
 
 QPushButton* TForm1::AddButton() const { return ui->Add; }
