@@ -1,9 +1,9 @@
 // The floor of the launcher's start-up: a plain window with the main window's controls, the same
-// buttons shown, that decodes and draws the first cover as the launcher does (the same decoder,
-// scaled into the same area) and does nothing else: no catalogue, no stored pictures, no dialogs.
-// The launcher's start-up is measured against it to see what its own work costs.
-// BENCH_FIRST_COVER names the cover file; BENCH_MOVIES and BENCH_CODECS how many movie and codec
-// buttons the launcher shows for the disc.
+// buttons shown as the launcher's in play mode, that decodes and draws the first cover as the
+// launcher does (the same decoder, scaled into the same area) and does nothing else: no catalogue,
+// no stored pictures, no dialogs. The launcher's start-up is measured against it to see what its
+// own work costs. BENCH_FIRST_COVER names the cover file; BENCH_MOVIES and BENCH_CODECS how many
+// movie and codec buttons the launcher shows for the disc.
 
 #include "bench/QuitAfterFirstPaint.h"
 #include "platform/CoverCache.h"
@@ -33,6 +33,9 @@ int main(int argc, char** argv)
             button->setVisible(i < std::atoi(shown));
         }
     }
+    // The authoring buttons, which the launcher hides in play mode.
+    for (QPushButton* button : {ui.Add, ui.Delete, ui.Generic, ui.Save, ui.Init})
+        button->hide();
     if (const char* cover = std::getenv("BENCH_FIRST_COVER")) {
         CoverCache covers;
         ui.Image1->setPixmap(QPixmap::fromImage(DrawnCover(covers, cover, ui.Image1->size())));
