@@ -5,6 +5,9 @@
 
 set(LAUNCHER_LINUX_PROGRAM_NAME launcher-linux)
 
+include(${CMAKE_CURRENT_LIST_DIR}/sdk-change.cmake)
+launcher_use_sdk(${LAUNCHER_LINUX_SDK})
+
 # The SDK's static Qt and libjpeg-turbo come before the system's.
 list(PREPEND CMAKE_PREFIX_PATH ${LAUNCHER_LINUX_SDK}/qt ${LAUNCHER_LINUX_SDK}/jpeg)
 set(JPEG_INCLUDE_DIR ${LAUNCHER_LINUX_SDK}/jpeg/include CACHE PATH "" FORCE)
