@@ -43,6 +43,39 @@ std::string Ascii(const std::string& name)
     return ascii;
 }
 
+// The ISO 9660 identifier libisofs gives a name at level 2 and 3, before names that come out
+// alike are told apart: "FILM_ONE.AVI", "EXTRAS".
+std::string IsoIdentifier(const std::string& name, bool folder)
+{
+    const std::string ascii = Ascii(name);
+    std::string identifier;
+    if (folder) {
+        for (std::size_t i = 0; i < std::min(ascii.size(), MaxIdentifier); ++i)
+            identifier.push_back(DChar(ascii[i]));
+        return identifier;
+    }
+    // iso_2_fileid (util.c): 30 characters and a dot, the extension cut to 3 first.
+    const std::size_t length = ascii.size();
+    const std::size_t dot = ascii.rfind('.');
+    std::size_t nameLength = 0, keptName = 0, keptExtension = 0;
+    if (dot == std::string::npos || dot + 1 == length) {
+        nameLength = length;
+        keptName = std::min<std::size_t>(length, 30);
+    } else {
+        const std::size_t extension = length - dot - 1;
+        nameLength = length - extension - 1;
+        keptExtension =
+            length > 31 && extension > 3 ? (nameLength < 27 ? 30 - nameLength : 3) : extension;
+        keptName = length > 31 ? 30 - keptExtension : nameLength;
+    }
+    for (std::size_t i = 0; i < keptName; ++i)
+        identifier.push_back(DChar(ascii[i]));
+    identifier.push_back('.');
+    for (std::size_t i = 0; i < keptExtension; ++i)
+        identifier.push_back(DChar(ascii[nameLength + 1 + i]));
+    return identifier;
+}
+
 struct Record {
     std::string identifier;
     std::size_t rockRidgeName = 0;  // bytes
@@ -132,24 +165,29 @@ void TellApart(std::vector<Record>& records)
     }
 }
 
+// The directory record's own bytes: its fixed part, the identifier (with ";1" for a file), padded
+// to an even length.
+std::size_t RecordLength(const Record& record)
+{
+    const std::size_t length = 33 + record.identifier.size() + (record.folder ? 0 : 2);
+    return length + length % 2;
+}
+
 // The bytes a record puts into the folder's continuation area: the part of its Rock Ridge name
 // that does not fit into the record, with its NM header; 0 when all of it fits.
 std::size_t ContinuationBytes(const Record& record)
 {
-    std::size_t length = 33 + record.identifier.size() + (record.folder ? 0 : 2);  // ";1"
-    length += length % 2;
-    const std::size_t space = RecordSpace - length;
+    const std::size_t space = RecordSpace - RecordLength(record);
     if (FixedEntries + NameHeader + record.rockRidgeName <= space)
         return 0;
     return NameHeader + record.rockRidgeName -
            (space - FixedEntries - ContinuationEntry - NameHeader);
 }
 
+// The longest Rock Ridge name that still fits into the record.
 std::size_t LongestFit(const Record& record)
 {
-    std::size_t length = 33 + record.identifier.size() + (record.folder ? 0 : 2);
-    length += length % 2;
-    return RecordSpace - length - FixedEntries - NameHeader;
+    return RecordSpace - RecordLength(record) - FixedEntries - NameHeader;
 }
 
 bool Crosses(std::size_t filled, std::size_t bytes)
@@ -191,37 +229,6 @@ std::size_t Written(const std::vector<std::size_t>& parts, std::size_t start)
 std::size_t Blocks(std::size_t bytes) { return (bytes + Block - 1) / Block; }
 
 }  // namespace
-
-std::string IsoIdentifier(const std::string& name, bool folder)
-{
-    const std::string ascii = Ascii(name);
-    std::string identifier;
-    if (folder) {
-        for (std::size_t i = 0; i < std::min(ascii.size(), MaxIdentifier); ++i)
-            identifier.push_back(DChar(ascii[i]));
-        return identifier;
-    }
-    // iso_2_fileid (util.c): 30 characters and a dot, the extension cut to 3 first.
-    const std::size_t length = ascii.size();
-    const std::size_t dot = ascii.rfind('.');
-    std::size_t nameLength = 0, keptName = 0, keptExtension = 0;
-    if (dot == std::string::npos || dot + 1 == length) {
-        nameLength = length;
-        keptName = std::min<std::size_t>(length, 30);
-    } else {
-        const std::size_t extension = length - dot - 1;
-        nameLength = length - extension - 1;
-        keptExtension =
-            length > 31 && extension > 3 ? (nameLength < 27 ? 30 - nameLength : 3) : extension;
-        keptName = length > 31 ? 30 - keptExtension : nameLength;
-    }
-    for (std::size_t i = 0; i < keptName; ++i)
-        identifier.push_back(DChar(ascii[i]));
-    identifier.push_back('.');
-    for (std::size_t i = 0; i < keptExtension; ++i)
-        identifier.push_back(DChar(ascii[nameLength + 1 + i]));
-    return identifier;
-}
 
 std::optional<LayoutMiscount> PredictLayoutMiscount(const std::vector<LayoutEntry>& entries,
                                                     bool root)

@@ -33,7 +33,3 @@ struct LayoutMiscount {
 // ACLs or extended attributes. Folders the writer relocates (nine levels deep) are not foreseen.
 std::optional<LayoutMiscount> PredictLayoutMiscount(const std::vector<LayoutEntry>& entries,
                                                     bool root);
-
-// The ISO 9660 identifier libisofs gives a name at level 2 and 3, before names that come out
-// alike are told apart: "FILM_ONE.AVI", "EXTRAS".
-std::string IsoIdentifier(const std::string& name, bool folder);
