@@ -14,6 +14,7 @@
 #include "system/AtomicFile.h"
 #include "system/CurrentDir.h"
 #include "system/DiscEncoding.h"
+#include "system/FileLinks.h"
 #include "system/FileStatus.h"
 
 #include <QSize>

@@ -56,14 +56,6 @@ struct FolderListing {
 // The names in folder; "" is the current folder.
 FolderListing ListFolder(const std::string& folder);
 
-// Where the symbolic link at path leads, as the link says it; empty when path is no link or the
-// link cannot be read.
-std::string LinkTarget(const std::string& path);
-
-// The absolute path of what path leads to, every link resolved: one folder reached along two ways
-// gives one path. Empty when it cannot be resolved.
-std::string CanonicalPath(const std::string& path);
-
 // Why the file at path cannot be opened for reading; no error when it can. Does not wait on a pipe.
 std::error_code WhyNotReadable(const std::string& path);
 

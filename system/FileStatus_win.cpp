@@ -6,7 +6,6 @@
 #include "system/FileStatus.h"
 #include "system/WidePath.h"
 
-#include <filesystem>
 #include <optional>
 #include <system_error>
 
@@ -198,21 +197,6 @@ FolderListing ListFolder(const std::string& folder)
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return listing;
-}
-
-std::string LinkTarget(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(WidePath(path), error);
-    return error ? std::string() : Utf8Path(target.native());
-}
-
-std::string CanonicalPath(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path canonical =
-        std::filesystem::canonical(path.empty() ? std::wstring(L".") : WidePath(path), error);
-    return error ? std::string() : Utf8Path(canonical.native());
 }
 
 std::error_code WhyNotReadable(const std::string& path)

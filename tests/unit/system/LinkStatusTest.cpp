@@ -2,6 +2,7 @@
 // without waiting on them; and a folder that is left for a while is found again under a new name.
 
 #include "system/CurrentDir.h"
+#include "system/FileLinks.h"
 #include "system/FileStatus.h"
 #include "tests/support/TestFolder.h"
 
