@@ -41,13 +41,6 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
     widget->setPalette(palette);
 }
 
-// The background and the header: stored in the program, drawn at their own size from the top left
-// corner of their controls (which cut off what does not fit).
-void ShowStoredPicture(QLabel* label, const QString& resource)
-{
-    label->setPixmap(QPixmap::fromImage(LoadStoredPicture(resource)));
-}
-
 // A button caption shown as the catalogue has it: a '&' in a title is a character, not the mark
 // of a keyboard shortcut.
 QString CaptionAsTyped(const std::string& text)
