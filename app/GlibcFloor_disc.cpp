@@ -2,12 +2,17 @@
 // it would otherwise ask of a newer glibc is defined here, by what older ones have:
 // - the GCC runtime, linked in, finds a frame's unwinding tables through _dl_find_object (glibc
 //   2.35): here by dl_iterate_phdr;
-// - hypot has a new version since glibc 2.35: here the first one, which every glibc has.
+// - hypot has a new version since glibc 2.35: here the first one, which every glibc has;
+// - the C++ runtime's random_device can draw from arc4random (glibc 2.36): here from getrandom,
+//   which glibc has had since 2.25.
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/random.h>
 
 namespace {
 
@@ -65,4 +70,18 @@ __asm__(".symver FirstHypot,hypot@GLIBC_2.2.5");
 extern "C" [[gnu::visibility("hidden")]] double hypot(double x, double y) noexcept
 {
     return FirstHypot(x, y);
+}
+
+extern "C" [[gnu::visibility("hidden")]] std::uint32_t arc4random() noexcept
+{
+    std::uint32_t value = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&value);
+    for (std::size_t got = 0; got < sizeof value;) {
+        const ssize_t read = getrandom(bytes + got, sizeof value - got, 0);
+        if (read > 0)
+            got += static_cast<std::size_t>(read);
+        else if (errno != EINTR)
+            std::abort();  // as glibc's own does: no randomness is no answer
+    }
+    return value;
 }

@@ -20,6 +20,9 @@ set(JPEG_LIBRARY ${LAUNCHER_LINUX_SDK}/jpeg/lib/libjpeg.a CACHE FILEPATH "" FORC
 # come from the same disc, so placing it anywhere in memory would guard against nothing.
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-static-libstdc++ -static-libgcc -s -Wl,--gc-sections -Wl,--as-needed -no-pie)
+# gold keeps one copy of functions that compiled to the same code (Qt's templates make many),
+# 0.4 MB: only functions whose address is never taken, so that no two ever compare equal.
+add_link_options(-fuse-ld=gold -Wl,--icf=safe)
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 
 # The SDK's Qt was built with Debian's own build tools of the same version (moc, rcc, uic).
