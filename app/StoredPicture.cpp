@@ -10,100 +10,41 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 namespace {
 
 constexpr quint16 RepeatBit = 0x8000;
 
-constexpr qsizetype HeaderBytes = 8;  // width, height, the commonest pixel
+constexpr qsizetype HeaderBytes = 10;  // width, height, the commonest pixel, the number of bands
+constexpr qsizetype BandBytes = 4;     // a band's first column and width
 
-// Bands no further apart than this are drawn as one: a narrow gap costs less to draw than a band.
-constexpr int JoinedGap = 16;
-
-// A run of stored pixels other than the commonest: length pixels from column x of row y on, either
-// length copies of one pixel or length pixels in a row.
-struct Run {
-    int x;
-    int y;
-    int length;
-    bool repeated;
-    const uchar* pixels;
-};
-
-// The runs of anything but the commonest pixel; nothing when the runs do not fill width * height
-// pixels exactly.
-std::optional<std::vector<Run>> ReadRuns(const uchar* bytes, const uchar* end, int width,
-                                         int height, quint32 commonest)
+// Reads runs from bytes into pixels until count pixels are filled; where the runs end, or null
+// when they do not fill the pixels exactly. The pixels hold the commonest pixel already: its runs
+// only move on.
+const uchar* ReadRuns(const uchar* bytes, const uchar* end, quint32 commonest, quint32* pixels,
+                      qsizetype count)
 {
-    std::vector<Run> runs;
-    const qsizetype count = qsizetype(width) * height;
-    int x = 0;
-    int y = 0;
-    for (qsizetype at = 0; at != count;) {
+    quint32* const last = pixels + count;
+    while (pixels != last) {
         if (end - bytes < 2)
-            return std::nullopt;
+            return nullptr;
         const quint16 head = qFromLittleEndian<quint16>(bytes);
         bytes += 2;
-        const int length = head & ~RepeatBit;
-        const bool repeated = (head & RepeatBit) != 0;
-        const qsizetype stored = repeated ? 1 : length;
-        if (length == 0 || length > count - at || end - bytes < stored * 4)
-            return std::nullopt;
-        if (!repeated || qFromLittleEndian<quint32>(bytes) != commonest)
-            runs.push_back({x, y, length, repeated, bytes});
-        at += length;
+        const qsizetype length = head & ~RepeatBit;
+        const qsizetype stored = head & RepeatBit ? 1 : length;
+        if (length == 0 || length > last - pixels || end - bytes < stored * 4)
+            return nullptr;
+        if (head & RepeatBit) {
+            const quint32 pixel = qFromLittleEndian<quint32>(bytes);
+            if (pixel != commonest)
+                std::fill_n(pixels, length, pixel);
+        } else
+            std::memcpy(pixels, bytes, length * 4);
+        pixels += length;
         bytes += stored * 4;
-        x += length;
-        if (x >= width) {
-            y += x / width;
-            x %= width;
-        }
     }
-    if (bytes != end)
-        return std::nullopt;
-    return runs;
-}
-
-// Calls row with each part of run that lies in one row: its row, first column and length, and
-// the stored pixels it starts from.
-template <typename Row>
-void ForEachRow(const Run& run, int width, Row row)
-{
-    int x = run.x;
-    int y = run.y;
-    for (int done = 0; done < run.length;) {
-        const int length = std::min(width - x, run.length - done);
-        row(y, x, length, run.pixels + (run.repeated ? 0 : 4 * done));
-        done += length;
-        x = 0;
-        ++y;
-    }
-}
-
-// The bands of columns that hold any pixel but the commonest, with a gap of at most JoinedGap
-// columns joined.
-std::vector<StoredPictureBands::Band> BandsOf(const std::vector<char>& used, int height,
-                                              quint32 commonest)
-{
-    std::vector<StoredPictureBands::Band> bands;
-    const int width = int(used.size());
-    for (int x = 0; x < width;) {
-        if (!used[x]) {
-            ++x;
-            continue;
-        }
-        int right = x;  // the band's last used column
-        for (int next = x + 1; next < width && next - right <= JoinedGap + 1; ++next)
-            if (used[next])
-                right = next;
-        QImage pixels(right - x + 1, height, QImage::Format_RGB32);
-        pixels.fill(commonest);
-        bands.push_back({x, std::move(pixels)});
-        x = right + 1;
-    }
-    return bands;
+    return bytes;
 }
 
 }  // namespace
@@ -126,46 +67,36 @@ StoredPictureBands LoadStoredPictureBands(const QString& resource)
         return {};
     const auto* begin = reinterpret_cast<const uchar*>(bytes.constData());
     const auto* end = begin + bytes.size();
-    const int width = qFromLittleEndian<quint16>(begin);
-    const int height = qFromLittleEndian<quint16>(begin + 2);
-    const quint32 commonest = qFromLittleEndian<quint32>(begin + 4);
-    if (width == 0 || height == 0)
-        return {};
-    const std::optional<std::vector<Run>> runs =
-        ReadRuns(begin + HeaderBytes, end, width, height, commonest);
-    if (!runs)
-        return {};
-
-    // First the columns of the runs, then the runs into the bands those columns make.
-    std::vector<char> used(width, 0);
-    for (const Run& run : *runs)
-        ForEachRow(run, width, [&](int, int x, int length, const uchar*) {
-            std::fill_n(used.begin() + x, length, 1);
-        });
     StoredPictureBands picture;
-    picture.size = QSize(width, height);
-    picture.commonest = commonest;
-    picture.bands = BandsOf(used, height, commonest);
-    // A run's part in one row lies in one band, as its columns are used ones side by side.
-    struct Target {
-        uchar* bits;
-        qsizetype bytesPerLine;
-        int left;
-    };
-    std::vector<Target> targets(width);
-    for (StoredPictureBands::Band& band : picture.bands)
-        std::fill_n(targets.begin() + band.left, band.pixels.width(),
-                    Target{band.pixels.bits(), band.pixels.bytesPerLine(), band.left});
-    for (const Run& run : *runs)
-        ForEachRow(run, width, [&](int y, int x, int length, const uchar* stored) {
-            const Target& band = targets[x];
-            auto* row =
-                reinterpret_cast<quint32*>(band.bits + y * band.bytesPerLine) + (x - band.left);
-            if (run.repeated)
-                std::fill_n(row, length, qFromLittleEndian<quint32>(stored));
-            else
-                std::memcpy(row, stored, 4 * std::size_t(length));
-        });
+    picture.size = QSize(qFromLittleEndian<quint16>(begin), qFromLittleEndian<quint16>(begin + 2));
+    picture.commonest = qFromLittleEndian<quint32>(begin + 4);
+    const int bands = qFromLittleEndian<quint16>(begin + 8);
+    const uchar* at = begin + HeaderBytes;
+    if (picture.size.isEmpty() || end - at < bands * BandBytes)
+        return {};
+    for (int next = 0; next < bands; ++next, at += BandBytes) {
+        const int left = qFromLittleEndian<quint16>(at);
+        const int width = qFromLittleEndian<quint16>(at + 2);
+        const int from = picture.bands.empty()
+                             ? 0
+                             : picture.bands.back().left + picture.bands.back().pixels.width();
+        if (width == 0 || left < from || left + width > picture.size.width())
+            return {};
+        QImage pixels(width, picture.size.height(), QImage::Format_RGB32);
+        if (pixels.isNull())
+            return {};
+        pixels.fill(picture.commonest);
+        picture.bands.push_back({left, std::move(pixels)});
+    }
+    // Rows of 32-bit pixels have no padding: a band's pixels are one block of width * height words.
+    for (StoredPictureBands::Band& band : picture.bands) {
+        at = ReadRuns(at, end, picture.commonest, reinterpret_cast<quint32*>(band.pixels.bits()),
+                      qsizetype(band.pixels.width()) * band.pixels.height());
+        if (!at)
+            return {};
+    }
+    if (at != end)
+        return {};
     return picture;
 }
 

@@ -196,19 +196,32 @@ def save_icon(path):
     images[-1].save(path, "ICO", sizes=[(s, s) for s in ICON_SIZES], append_images=images[:-1])
 
 
-def write_pixels(picture, path):
-    """The picture as the program stores it, ready to show without decoding a JPEG: width and
-    height as 16-bit little-endian numbers and the picture's commonest pixel (which the program
-    fills the whole picture with first), then the pixels row after row as runs. A run starts
-    with a 16-bit little-endian count n: with its top bit set, the one pixel that follows stands
-    (n & 0x7fff) times; otherwise n pixels follow. A pixel is a 32-bit word 0xffRRGGBB,
-    little-endian. The pictures are mostly long runs of one colour, which the program fills at
-    the speed of memory."""
-    rgb = picture.convert("RGB")
-    width, height = rgb.size
-    pixels = [bytes((b, g, r, 255)) for r, g, b in rgb.getdata()]
-    commonest = max(sorted(set(pixels)), key=pixels.count)
-    out = bytearray(struct.pack("<HH", width, height) + commonest)
+# Bands of columns no further apart than this are stored as one: a narrow gap costs less to draw
+# than another band.
+JOINED_GAP = 16
+
+
+def column_bands(pixels, width, commonest):
+    """The (left, width) of the bands of columns that hold any pixel but the commonest."""
+    used = [False] * width
+    for i, pixel in enumerate(pixels):
+        if pixel != commonest:
+            used[i % width] = True
+    bands = []
+    for x in range(width):
+        if not used[x]:
+            continue
+        if bands and x - (bands[-1][0] + bands[-1][1]) <= JOINED_GAP:
+            bands[-1][1] = x - bands[-1][0] + 1
+        else:
+            bands.append([x, 1])
+    return [tuple(band) for band in bands]
+
+
+def runs(pixels):
+    """The pixels as runs. A run starts with a 16-bit little-endian count n: with its top bit set,
+    the one pixel that follows stands (n & 0x7fff) times; otherwise n pixels follow."""
+    out = bytearray()
     literals = []
 
     def flush_literals():
@@ -230,6 +243,27 @@ def write_pixels(picture, path):
             literals.append(pixels[i])
             i += 1
     flush_literals()
+    return bytes(out)
+
+
+def write_pixels(picture, path):
+    """The picture as the program stores it, ready to show without decoding a JPEG. Most of it is
+    its commonest pixel, which the window draws by filling (or not at all, where it is the
+    window's own colour); the rest lies in bands of columns, which the program keeps as small
+    pictures. All numbers are little-endian: width and height (16 bits each), the commonest pixel,
+    the number of bands (16 bits) and each band's first column and width (16 bits each); then each
+    band's pixels, row after row, as runs (see runs). A pixel is a 32-bit word 0xffRRGGBB."""
+    rgb = picture.convert("RGB")
+    width, height = rgb.size
+    pixels = [bytes((b, g, r, 255)) for r, g, b in rgb.getdata()]
+    commonest = max(sorted(set(pixels)), key=pixels.count)
+    bands = column_bands(pixels, width, commonest)
+    out = bytearray(struct.pack("<HH", width, height) + commonest + struct.pack("<H", len(bands)))
+    for left, band_width in bands:
+        out.extend(struct.pack("<HH", left, band_width))
+    for left, band_width in bands:
+        out.extend(runs([pixels[y * width + x] for y in range(height)
+                         for x in range(left, left + band_width)]))
     with open(path, "wb") as file:
         file.write(bytes(out))
 
