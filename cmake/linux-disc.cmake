@@ -5,14 +5,11 @@
 
 set(LAUNCHER_LINUX_PROGRAM_NAME launcher-linux)
 
-include(${CMAKE_CURRENT_LIST_DIR}/sdk-change.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/use-sdk.cmake)
 launcher_use_sdk(${LAUNCHER_LINUX_SDK})
 
 # The SDK's static Qt and libjpeg-turbo come before the system's.
 list(PREPEND CMAKE_PREFIX_PATH ${LAUNCHER_LINUX_SDK}/qt ${LAUNCHER_LINUX_SDK}/jpeg)
-set(JPEG_INCLUDE_DIR ${LAUNCHER_LINUX_SDK}/jpeg/include CACHE PATH "" FORCE)
-set(JPEG_LIBRARY_RELEASE ${LAUNCHER_LINUX_SDK}/jpeg/lib/libjpeg.a CACHE FILEPATH "" FORCE)
-set(JPEG_LIBRARY ${LAUNCHER_LINUX_SDK}/jpeg/lib/libjpeg.a CACHE FILEPATH "" FORCE)
 
 # Unused functions and data are dropped at link time, -s strips the symbols; the C++ runtime is
 # linked in, as no two desktops have the same. A program at a fixed address needs no relocation

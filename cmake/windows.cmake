@@ -2,13 +2,8 @@
 # scripts/build-windows-sdk makes, small because it is read from a disc at every start.
 # Tests run under Wine.
 
-include(${CMAKE_CURRENT_LIST_DIR}/sdk-change.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/use-sdk.cmake)
 launcher_use_sdk(${LAUNCHER_WINDOWS_SDK})
-
-# The SDK's libjpeg-turbo, also when the build folder was first made with another SDK.
-set(JPEG_INCLUDE_DIR ${LAUNCHER_WINDOWS_SDK}/jpeg/include CACHE PATH "" FORCE)
-set(JPEG_LIBRARY_RELEASE ${LAUNCHER_WINDOWS_SDK}/jpeg/lib/libjpeg.a CACHE FILEPATH "" FORCE)
-set(JPEG_LIBRARY ${LAUNCHER_WINDOWS_SDK}/jpeg/lib/libjpeg.a CACHE FILEPATH "" FORCE)
 
 # Unused functions and data are dropped at link time; -s strips the symbols.
 add_compile_options(-ffunction-sections -fdata-sections)
