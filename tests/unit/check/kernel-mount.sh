@@ -126,8 +126,10 @@ EOF
 chmod 0755 "$root/init"
 (cd "$root" && find . | cpio -o -H newc --quiet) > "$work/initramfs.cpio"
 
+# Emulated, never KVM: on machines that are themselves virtual, /dev/kvm can be there and writable
+# while a guest under it never runs a single instruction (seen: not one line on the console in 180
+# s). Emulation boots this small kernel in well under a minute everywhere.
 accel=tcg
-[ -w /dev/kvm ] && accel=kvm
 step "initramfs made ($(wc -l < "$work/modules") modules); starting the virtual machine ($accel)"
 status=0
 timeout 180 qemu-system-x86_64 -accel "$accel" -m 256 -nodefaults -no-reboot -display none \
