@@ -5,6 +5,7 @@
 #include "check/ImageOutput.h"
 #include "check/ImageTree.h"
 #include "check/StartLibisofs.h"
+#include "system/FileStatus.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -210,16 +211,25 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         return result;
     }
     const std::unique_ptr<IsoImage, ImageDeleter> image(rawImage);
-    // The image being written must not go into itself.
+    // The image being written must not go into itself, however it is reached.
     ReadFailure failure;
     ImageTree tree;
     tree.image = image.get();
-    tree.excluded = {output, temporary.Path()};
+    const FileIdentity made = IdentityOf(temporary.Path());
+    tree.excluded = {{static_cast<dev_t>(made.device), static_cast<ino_t>(made.number)}};
     tree.failure = &failure;
     tree.imaged.needed = std::set<std::string>(request.needed.begin(), request.needed.end());
     tree.NoteFoldersAbove(folder);
     if (!tree.AddFolder(iso_image_get_root(image.get()), folder, "")) {
         result.error = tree.error + ": nothing written";
+        return result;
+    }
+    // Whatever way the output's name leads to a file of the disc (a link, a hard link, the folder
+    // mounted elsewhere), the image is not written over it: a movie would be lost.
+    if (const FileIdentity old = IdentityOf(output);
+        old.valid &&
+        tree.files.contains({static_cast<dev_t>(old.device), static_cast<ino_t>(old.number)})) {
+        result.error = request.output + " is a file of the disc folder: nothing written";
         return result;
     }
     for (const std::string& left : tree.leftOut) {

@@ -83,8 +83,6 @@ bool ImageTree::AddFolder(IsoDir* dir, const std::string& path, const std::strin
 bool ImageTree::AddEntry(IsoDir* dir, const std::string& full, const std::string& relative,
                          const std::string& name)
 {
-    if (std::find(excluded.begin(), excluded.end(), full) != excluded.end())
-        return true;
     struct stat status {};
     if (stat(full.c_str(), &status) != 0) {
         if (lstat(full.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
@@ -92,10 +90,12 @@ bool ImageTree::AddEntry(IsoDir* dir, const std::string& full, const std::string
         error = "cannot read " + full + ": " + SystemError(errno);
         return false;
     }
+    const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
+    if (std::find(excluded.begin(), excluded.end(), identity) != excluded.end())
+        return true;
     IsoNode* node = nullptr;
     int added = 0;
     if (S_ISDIR(status.st_mode)) {
-        const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
         if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end())
             return true;  // a link back to a folder above: a loop
         IsoDir* sub = nullptr;
@@ -108,6 +108,7 @@ bool ImageTree::AddEntry(IsoDir* dir, const std::string& full, const std::string
             return true;
         }
         largestFile = std::max(largestFile, size);
+        files.insert(identity);
         IsoStream* stream = NewFileStream(full, status, failure);
         IsoFile* file = nullptr;
         added = stream == nullptr ? ISO_OUT_OF_MEM

@@ -9,6 +9,7 @@
 #include "check/ImageReadBack.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,13 +24,17 @@ unsigned ImageMode(const std::string& relative, const struct stat& status);
 
 struct ImageTree {
     IsoImage* image = nullptr;
-    std::vector<std::string> excluded;  // paths in the folder that stay out
-    ReadFailure* failure = nullptr;     // for the files' streams
-    std::string error;                  // why the tree could not be made
+    // Files that stay out, by device and number: the image being written.
+    std::vector<std::pair<dev_t, ino_t>> excluded;
+    ReadFailure* failure = nullptr;  // for the files' streams
+    std::string error;               // why the tree could not be made
     std::uint64_t largestFile = 0;
     ImagedFolder imaged;  // what went in; its needed files are set before the tree is made
     std::vector<std::string> leftOut;  // leftovers of image runs, relative to the folder
     std::vector<std::pair<dev_t, ino_t>> ancestors;  // the folders being added, outermost first
+    // Every file that went in, by device and number: whatever way leads to one of them (a link, a
+    // hard link, a bind mount of the folder) leads to a file of the disc.
+    std::set<std::pair<dev_t, ino_t>> files;
 
     // The folders the disc folder lies in, up to the root: a link to one of them (to "/", to the
     // home folder) would put the disc inside itself.

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -137,6 +138,76 @@ TEST_F(OutputPlace, NeverReplacesAFileOfTheFolderNorOneThatIsNoImage)
     request.force = false;
     EXPECT_EQ(Request(request, Root, Root.File("disc/disc.iso")), "");
     EXPECT_EQ(Request(request, Root, Root.File("disc/disc.iso")), "");
+}
+
+// A file of the disc folder reached by another way than its path in the folder: the image is
+// never written over it, forced or not, needed or not, a disc image or not.
+struct OtherWay {
+    const char* name;
+    // Makes the other way to the folder's file, or returns "" when this system cannot.
+    std::function<std::string(const TestFolder& root, const TestFolder& spare,
+                              const std::string& file)>
+        make;
+};
+
+const OtherWay OtherWays[] = {
+    {"its own path",
+     [](const TestFolder&, const TestFolder&, const std::string& file) { return file; }},
+    {"a symbolic link to it",
+     [](const TestFolder& root, const TestFolder&, const std::string& file) {
+         std::filesystem::create_symlink(file, root.File("film.lnk"));
+         return root.File("film.lnk");
+     }},
+    {"a hard link to it",
+     [](const TestFolder& root, const TestFolder&, const std::string& file) {
+         std::filesystem::create_hard_link(file, root.File("film.hard"));
+         return root.File("film.hard");
+     }},
+    {"a bind mount of the disc folder",
+     [](const TestFolder& root, const TestFolder& spare, const std::string& file) {
+         if (mount(root.File("disc").c_str(), spare.Path().c_str(), nullptr, MS_BIND, nullptr) != 0)
+             return std::string();
+         return spare.Path() + file.substr(root.File("disc").size());
+     }},
+};
+
+TEST_F(OutputPlace, NeverWritesOverAFileOfTheFolderReachedAnotherWay)
+{
+    // A disc image the catalogue plays, and a film it plays.
+    ImageRequest request;
+    ASSERT_EQ(Request(request, Root, Root.File("dvd.iso")), "");
+    std::filesystem::rename(Root.File("dvd.iso"), Root.File("disc/Movies/dvd.iso"));
+    const std::string dvd = ReadBytes(Root.File("disc/Movies/dvd.iso"));
+    for (const OtherWay& way : OtherWays) {
+        for (const char* file : {"Movies/dvd.iso", "Movies/film.avi"}) {
+            for (const bool force : {false, true}) {
+                TestFolder spare;
+                const std::string path = Root.File("disc/") + file;
+                const std::string output = way.make(Root, spare, path);
+                if (output.empty())
+                    continue;  // no bind mounts for this user
+                request = ImageRequest();
+                request.force = force;
+                request.needed = {file};
+                const std::string error = Request(request, Root, output);
+                // A film without --force may be refused before, as it is no disc image.
+                const bool image = std::string(file).ends_with(".iso");
+                EXPECT_TRUE(
+                    error.starts_with(output + " is a file of the disc folder") ||
+                    (!force && !image && error.starts_with(output + " is not a disc image")))
+                    << way.name << ", " << file << ", force " << force << ": " << error;
+                const std::string before = image ? dvd : "film";
+                EXPECT_TRUE(ReadBytes(path) == before)
+                    << way.name << ", " << file << " overwritten";
+                EXPECT_EQ(FolderNames(Root.File("disc/Movies")),
+                          (std::vector<std::string>{"dvd.iso", "film.avi"}))
+                    << way.name << ", " << file;
+                umount2(spare.Path().c_str(), MNT_DETACH);
+                std::filesystem::remove(Root.File("film.lnk"));
+                std::filesystem::remove(Root.File("film.hard"));
+            }
+        }
+    }
 }
 
 TEST_F(OutputPlace, KeepsAnOldImagesModeAndHonoursTheUmaskForANewOne)
