@@ -580,6 +580,7 @@ struct Walk {
     std::uint64_t roundedBytes = 0;
     std::uint64_t entries = 0;
     std::uint64_t folders = 1;
+    bool fileTooLarge = false;           // one file alone is more than an image holds
     std::vector<std::string> ancestors;  // the folders being walked, links resolved
     // What each folder puts into the image, by its path ("" for the disc folder), in walk order.
     std::vector<std::pair<std::string, std::vector<LayoutEntry>>> imaged;
@@ -667,7 +668,13 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
             check.fileBytes += size;
             ++check.fileCount;
             walk.roundedBytes += (size + ImageSector - 1) / ImageSector * ImageSector;
-            if (size > LargestLevel2File) {
+            if (size > LargestImage) {
+                walk.fileTooLarge = true;
+                Add(check, Severity::Error, "file-too-large", path,
+                    "the file is " + ShownSize(size) +
+                        ": an ISO 9660 image holds less than 8 TiB (8.8 TB), so no disc image "
+                        "can hold it");
+            } else if (size > LargestLevel2File) {
                 Add(check, Severity::Warning, "file-over-4gib", path,
                     "the file is " + ShownSize(size) +
                         ", over 4 GiB: its disc needs ISO level 3, which some older systems "
@@ -716,7 +723,12 @@ void CheckFolder(DiscCheck& check)
         if (check.imageBytes <= medium.capacity)
             check.fits.push_back(medium.name);
     }
-    if (check.fits.empty()) {
+    if (check.imageBytes > LargestImage && !walk.fileTooLarge) {
+        Add(check, Severity::Error, "image-too-large", "disc",
+            "about " + ShownSize(check.imageBytes) +
+                ": an ISO 9660 image holds less than 8 TiB (8.8 TB), so no disc image can hold "
+                "the folder");
+    } else if (check.fits.empty()) {
         const Medium& largest = Media[std::size(Media) - 1];
         Add(check, Severity::Warning, "too-large", "disc",
             "about " + ShownSize(check.imageBytes) + ": more than a " + largest.name + " holds (" +

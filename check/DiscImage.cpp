@@ -35,6 +35,8 @@ std::string SystemError(int error) { return std::strerror(error); }
 
 std::string ShownBytes(std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; }
 
+constexpr const char* TooLargeText = "an ISO 9660 image holds less than 8 TiB";
+
 // libisofs 1.5.4 counts a folder's Rock Ridge continuation area (the parts of names too long for
 // their directory records) with the padding before a block doubled, and writes it with the padding
 // once (check/LayoutMiscount.h): when the two differ by a block, the tree it writes ends elsewhere
@@ -232,6 +234,16 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         result.error = request.output + " is a file of the disc folder: nothing written";
         return result;
     }
+    if (tree.largestFile > LargestImage) {
+        result.error = tree.largestPath + " is " + ShownBytes(tree.largestFile) + ": " +
+                       TooLargeText + ": nothing written";
+        return result;
+    }
+    if (tree.fileBytes > LargestImage) {
+        result.error = "the folder's files come to " + ShownBytes(tree.fileBytes) + ": " +
+                       TooLargeText + ": nothing written";
+        return result;
+    }
     for (const std::string& left : tree.leftOut) {
         struct stat leftStatus {};
         stat((folder + "/" + left).c_str(), &leftStatus);
@@ -281,6 +293,13 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     }
     Source source(rawSource);
     const std::uint64_t total = source.Size();
+    // The files fit, but with the folders' records the image would not: libisofs would count on
+    // past the last sector it can number.
+    if (total < tree.fileBytes || total > LargestImage) {
+        result.error = std::string("the image of the folder would be too large: ") + TooLargeText +
+                       ": nothing written";
+        return result;
+    }
 
     std::vector<unsigned char> chunk(ChunkBytes);
     std::uint64_t written = 0;

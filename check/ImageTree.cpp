@@ -1,6 +1,7 @@
 #include "check/ImageTree.h"
 
 #include "check/ImageLeftover.h"
+#include "check/ImageLimits.h"
 #include "platform/DiscPrograms.h"
 #include "platform/InitDiscFolder.h"
 
@@ -107,8 +108,13 @@ bool ImageTree::AddEntry(IsoDir* dir, const std::string& full, const std::string
             leftOut.push_back(relative);
             return true;
         }
-        largestFile = std::max(largestFile, size);
-        files.insert(identity);
+        if (size > largestFile || largestPath.empty()) {
+            largestFile = size;
+            largestPath = full;
+        }
+        // A file reached twice (a hard link, a link to it) goes into the image once.
+        if (files.insert(identity).second)
+            fileBytes += (size + ImageSector - 1) / ImageSector * ImageSector;
         IsoStream* stream = NewFileStream(full, status, failure);
         IsoFile* file = nullptr;
         added = stream == nullptr ? ISO_OUT_OF_MEM

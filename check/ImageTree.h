@@ -29,7 +29,9 @@ struct ImageTree {
     ReadFailure* failure = nullptr;  // for the files' streams
     std::string error;               // why the tree could not be made
     std::uint64_t largestFile = 0;
-    ImagedFolder imaged;  // what went in; its needed files are set before the tree is made
+    std::string largestPath;      // of the largest file, in the folder
+    std::uint64_t fileBytes = 0;  // the files' data in whole sectors, each file once
+    ImagedFolder imaged;          // what went in; its needed files are set before the tree is made
     std::vector<std::string> leftOut;  // leftovers of image runs, relative to the folder
     std::vector<std::pair<dev_t, ino_t>> ancestors;  // the folders being added, outermost first
     // Every file that went in, by device and number: whatever way leads to one of them (a link, a

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -291,6 +292,53 @@ TEST(DiscImage, FailsNamingAFileThatChangesWhileItIsWritten)
         request.folderRead = [&] { change.change(film); };
         EXPECT_EQ(WriteDiscImage(request).error, film + change.says) << change.name;
         EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"disc"}) << change.name;
+    }
+}
+
+// Files of sizes ISO 9660 cannot number (sparse: they take no room), and what the writer says.
+struct TooLarge {
+    const char* name;
+    std::vector<std::pair<const char*, std::uint64_t>> files;
+    const char* says;  // after the path of the disc folder, when it starts with '/'
+};
+
+const std::uint64_t TiB = 1ull << 40;
+
+const TooLarge TooLargeRows[] = {
+    {"a file of 8 TiB",
+     {{"Movies/huge.avi", 8 * TiB}},
+     "/Movies/huge.avi is 8796093022208 bytes: an ISO 9660 image holds less than 8 TiB: nothing "
+     "written"},
+    {"a file of 9 TiB",
+     {{"Movies/huge.avi", 9 * TiB}},
+     "/Movies/huge.avi is 9895604649984 bytes: an ISO 9660 image holds less than 8 TiB: nothing "
+     "written"},
+    {"two files of 4 TiB",
+     {{"Movies/one.avi", 4 * TiB}, {"Movies/two.avi", 4 * TiB}},
+     "the folder's files come to 8796093024256 bytes: an ISO 9660 image holds less than 8 TiB: "
+     "nothing written"},
+    {"a file that leaves no room for the folders",
+     {{"Movies/huge.avi", 8 * TiB - 2 * 2048}},
+     "the image of the folder would be too large: an ISO 9660 image holds less than 8 TiB: "
+     "nothing written"},
+};
+
+TEST(DiscImage, RefusesWhatAnIso9660ImageCannotHold)
+{
+    for (const TooLarge& row : TooLargeRows) {
+        TestFolder folder;
+        WriteBytes(folder.File("disc/pelmo.ini"), "[Global]\r\nEntries=0\r\n");
+        for (const auto& [name, size] : row.files) {
+            WriteBytes(folder.File("disc/") + name, "");
+            ASSERT_EQ(truncate((folder.File("disc/") + name).c_str(), static_cast<off_t>(size)), 0);
+        }
+        ImageRequest request;
+        request.folder = folder.File("disc");
+        request.output = folder.File("disc.iso");
+        request.force = true;
+        const std::string says = row.says[0] == '/' ? request.folder + row.says : row.says;
+        EXPECT_EQ(WriteDiscImage(request).error, says) << row.name;
+        EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"disc"}) << row.name;
     }
 }
 
