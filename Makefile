@@ -1,5 +1,7 @@
 # make run   - install what is missing, build the launcher alone, start it on the demo disc (ARGS=edit
 #              for edit mode)
+# make check - the daily round: install what is missing, build the dev build, run its tests (no
+#              sanitizer build, no fuzzing, no SDK, no Windows or disc program)
 # make test  - install what is missing, build, run every test; then the same tests (less the
 #              end-to-end ones) and a short run of each fuzz harness under the sanitizers; then
 #              the Windows program's tests under Wine (make test-windows)
@@ -21,7 +23,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-asan windows test-windows linux-disc test-linux-disc
+.PHONY: deps configure build run check test test-asan windows test-windows linux-disc test-linux-disc
 .PHONY: bench bench-windows fuzz clean
 
 deps:
@@ -37,8 +39,10 @@ run: configure
 	@cmake --build --preset dev -j $(JOBS) --target launcher
 	cd examples/demo-disc && ../../build/dev/app/launcher $(ARGS)
 
-test: build
+check: build
 	ctest --preset dev -j $(JOBS)
+
+test: check
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-windows
 	@$(MAKE) --no-print-directory test-linux-disc

@@ -4,6 +4,7 @@
 #include "system/Unicode.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -47,6 +48,27 @@ std::string CutValue(std::string_view value)
 }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The first CR or LF at or after pos, or the end of the text. Every look-up walks the lines of a
+// section, so this sweep is the reader's inner loop: memchr does it many bytes at a time. It looks
+// a window ahead at a time, so that a file of CR line ends never has memchr run to its end for
+// an LF at every line.
+std::size_t LineEndFrom(std::string_view text, std::size_t pos)
+{
+    constexpr std::size_t Window = 256;
+    while (pos < text.size()) {
+        const char* window = text.data() + pos;
+        const std::size_t size = std::min(Window, text.size() - pos);
+        const auto* lf = static_cast<const char*>(std::memchr(window, '\n', size));
+        const std::size_t beforeLf = lf ? static_cast<std::size_t>(lf - window) : size;
+        if (const auto* cr = static_cast<const char*>(std::memchr(window, '\r', beforeLf)))
+            return pos + static_cast<std::size_t>(cr - window);
+        if (lf)
+            return pos + beforeLf;
+        pos += size;
+    }
+    return text.size();
+}
 
 bool HoldsLineBreakOrNul(std::string_view text)
 {
@@ -103,9 +125,7 @@ ProfileFile::Line ProfileFile::LineAt(std::size_t start) const
             ((Text[start] == '\r' && start + 1 < Text.size() && Text[start + 1] == '\n') ? 2 : 1);
         return line;
     }
-    std::size_t stop = start;
-    while (stop < Text.size() && !IsLineEnd(Text[stop]))
-        ++stop;
+    std::size_t stop = LineEndFrom(Text, start);
     line.textEnd = stop;
     if (stop < Text.size())
         stop += (Text[stop] == '\r' && stop + 1 < Text.size() && Text[stop + 1] == '\n') ? 2 : 1;
@@ -119,10 +139,9 @@ ProfileFile::Line ProfileFile::LineAt(std::size_t start) const
         line.kind = LineKind::Blank;
     } else if (trimmed.front() == ';') {
         line.kind = LineKind::Comment;
-    } else if (const std::size_t close = trimmed.rfind(']');
-               trimmed.front() == '[' && close != std::string_view::npos) {
+    } else if (trimmed.front() == '[' && trimmed.rfind(']') != std::string_view::npos) {
         line.kind = LineKind::Header;
-        line.name = Trim(trimmed.substr(1, close - 1));
+        line.name = Trim(trimmed.substr(1, trimmed.rfind(']') - 1));
     } else if (const std::size_t equals = content.find('='); equals != std::string_view::npos) {
         line.kind = LineKind::Key;
         line.name = Trim(content.substr(0, equals));

@@ -218,8 +218,7 @@ std::vector<std::string> FolderNames(const std::string& file)
     return names;
 }
 
-void CheckReloaded(const Catalogue& saved, const Catalogue& loadedBefore, const Catalogue& reloaded,
-                   bool utf16)
+void CheckReloaded(const Catalogue& saved, const Catalogue& reloaded, bool utf16)
 {
     FUZZ_REQUIRE(reloaded.Entries.size() == saved.Entries.size());
     for (std::size_t i = 0; i < saved.Entries.size(); ++i) {
@@ -240,7 +239,6 @@ void CheckReloaded(const Catalogue& saved, const Catalogue& loadedBefore, const 
         FUZZ_REQUIRE(reloaded.Codecs[i]->Executable ==
                      ReadBack(saved.Codecs[i]->Executable, utf16));
     }
-    (void)loadedBefore;
 }
 
 }  // namespace
@@ -252,8 +250,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool utf16 = original.substr(0, Utf16Mark.size()) == Utf16Mark;
     const std::string path = FuzzFolder::Instance().Write("pelmo.ini", original);
 
-    Catalogue loaded;
-    LoadCatalogue(loaded, path, nullptr);
     Catalogue model;
     LoadCatalogue(model, path, nullptr);
     Edit(model, in);
@@ -277,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Catalogue reloaded;
     LoadCatalogue(reloaded, path, nullptr);
-    CheckReloaded(model, loaded, reloaded, utf16);
+    CheckReloaded(model, reloaded, utf16);
 
     // What was just saved is what the file holds: saving it again changes nothing.
     FUZZ_REQUIRE(SaveCatalogue(model, path).ok);

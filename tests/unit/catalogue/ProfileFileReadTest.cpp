@@ -97,6 +97,14 @@ TEST(ProfileFileRead, FollowsWindows)
         {"mixed line ends", "[S]\nk=v\r\nk2=v2\rk3=v3", "S", "k3", "", "v3"},
         {"no final line end", "[S]\r\nk=v", "S", "k", "", "v"},
         {"empty lines between", "[S]\r\n\r\n\n\rk=v\r\n", "S", "k", "", "v"},
+        // Lines longer than the stretch the reader looks ahead for a line end at once.
+        {"long line ending in CR", "[S]\rk=" + std::string(600, 'x') + "\rk2=v2\r", "S", "k", "",
+         std::string(600, 'x')},
+        {"long line ending in LF", "[S]\nk=" + std::string(600, 'x') + "\nk2=v2\n", "S", "k2", "",
+         "v2"},
+        {"CR far after an LF", "[S]\nk=v\n" + std::string(300, 'y') + "\rk2=v2", "S", "k", "", "v"},
+        {"CR far after an LF, the line after", "[S]\nk=v\n" + std::string(300, 'y') + "\rk2=v2",
+         "S", "k2", "", "v2"},
         // Defaults: trailing spaces go, nothing else.
         {"missing section", canon, "Other", "Name", "dflt", "dflt"},
         {"trailing spaces of the default", canon, "Other", "k", "dflt   ", "dflt"},
