@@ -618,21 +618,28 @@ TEST(DiscCheck, ListsTheLinksItFollows)
 TEST(DiscCheck, SaysWhatCannotBeRead)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+        GTEST_SKIP() << "root reads every file (launcher_check_unreadable runs as another user)";
     DiscFolder disc;
-    for (const char* name : {"Movies/film1.avi", "Codecs/setup.exe", "Images/cover2.jpg"})
+    disc.Write("Movies/extra.avi", "not in the catalogue");
+    for (const char* name :
+         {"Movies/film1.avi", "Codecs/setup.exe", "Images/cover2.jpg", "Movies/extra.avi"})
         fs::permissions(disc.Path(name), fs::perms::none);
-    const DiscCheck check = CheckDisc(disc.Root());
-    std::vector<std::string> kinds;
-    for (const Problem& problem : check.problems)
-        kinds.push_back(problem.what + ": " + problem.text);
-    EXPECT_EQ(kinds, (std::vector<std::string>{
-                         "video-unreadable: video movies\\film1.avi cannot be read: Permission "
-                         "denied",
-                         "cover-unreadable: cover images\\cover2.jpg cannot be read: Permission "
-                         "denied",
-                         "installer-unreadable: installer codecs\\setup.exe cannot be read: "
-                         "Permission denied"}));
+    const std::string imageless =
+        ": the file cannot be read: Permission denied: no image can be "
+        "written";
+    // The image cannot hold any of them, needed or not.
+    EXPECT_EQ(Lines(CheckDisc(disc.Root())),
+              (std::vector<std::string>{
+                  "error video-unreadable movie 1 \"First\": video movies\\film1.avi cannot be "
+                  "read: Permission denied",
+                  "error cover-unreadable movie 2 \"Second\": cover images\\cover2.jpg cannot be "
+                  "read: Permission denied",
+                  "error installer-unreadable codec 1 \"Codec Pack\": installer codecs\\setup.exe "
+                  "cannot be read: Permission denied",
+                  "error file-unreadable Codecs/setup.exe" + imageless,
+                  "error file-unreadable Images/cover2.jpg" + imageless,
+                  "error file-unreadable Movies/extra.avi" + imageless,
+                  "error file-unreadable Movies/film1.avi" + imageless}));
 }
 
 TEST(DiscCheck, TellsTheMediaAFolderFitsOn)
