@@ -361,9 +361,9 @@ void CheckMovie(DiscCheck& check, std::size_t index, const CEntry& entry)
 {
     const std::string subject = MovieSubject(index, entry);
     if (entry.Picture.empty()) {
-        Add(check, Severity::Error, "cover-none", subject,
-            "no cover picture: the cover area stays black and the status line reads \"Can't load "
-            "file -> images\\\"");
+        // The launcher shows no failure for it: a movie may have no cover.
+        Add(check, Severity::Warning, "cover-none", subject,
+            "no cover picture: the cover area stays black");
     } else {
         const std::string path = JoinPath(ImagesPrefix, entry.Picture);
         Lookup found;

@@ -237,8 +237,7 @@ const Row Rows[] = {
          d.Edit("JPG=cover2.jpg", "JPG=");
          d.Edit("Video=film2.avi", "Video=");
      },
-     {"error cover-none movie 2 \"Second\": no cover picture: the cover area stays black and the "
-      "status line reads \"Can't load file -> images\\\"",
+     {"warning cover-none movie 2 \"Second\": no cover picture: the cover area stays black",
       "error video-none movie 2 \"Second\": no video: a click shows \"No video specified\""},
      true},
     {"video missing",
