@@ -17,32 +17,39 @@ case $disc in
 esac
 cd -P -- "$disc" || exit 1
 
-# Whether ./launcher-linux is a program this computer runs: an x86-64 Linux program on an x86-64
-# processor. A shell runs a file the system cannot start as a script of its own, so this is asked
-# before it is started.
+# Whether ./launcher-linux is a program this computer runs: an x86-64 Linux program that may be
+# started, on an x86-64 processor, with glibc 2.34 or later (the oldest the disc's program is built
+# for). Asked before it is started, so that it can take this script's place: a shell would run a
+# file the system cannot start as a script of its own, and the system's loader refuses a program
+# built for a newer C library only once it is started.
 runs_here() {
-    [ -f ./launcher-linux ] || return 1
+    [ -f ./launcher-linux ] && [ -x ./launcher-linux ] || return 1
     case $(uname -m) in
     x86_64 | amd64) ;;
     *) return 1 ;;
     esac
     header=$(od -An -tx1 -N20 ./launcher-linux 2>/dev/null | tr -d ' \n')
     case $header in
-    7f454c460201????????????????????????3e00) return 0 ;;
+    7f454c460201????????????????????????3e00) ;;
     *) return 1 ;;
     esac
+    glibc=$(getconf GNU_LIBC_VERSION 2>/dev/null) || return 1
+    glibc=${glibc#glibc }
+    major=${glibc%%.*}
+    minor=${glibc#*.}
+    minor=${minor%%.*}
+    case $major.$minor in
+    *[!0-9.]* | .* | *.) return 1 ;;
+    esac
+    [ "$major" -gt 2 ] || { [ "$major" -eq 2 ] && [ "$minor" -ge 34 ]; }
 }
 
 if runs_here; then
     # From a disc the program starts soonest when it is read in one sweep first.
     cat ./launcher-linux >/dev/null 2>&1
-    ./launcher-linux "$@"
-    status=$?
-    # 126: it may not be started (not executable); 127: the system's loader refused it, as it
-    # does where the C library is older than the one the program needs.
-    [ "$status" -eq 126 ] || [ "$status" -eq 127 ] || exit "$status"
-    echo "autorun.sh: the disc's launcher-linux cannot run on this computer" >&2
+    exec ./launcher-linux "$@"
 fi
+echo "autorun.sh: the disc's launcher-linux cannot run on this computer" >&2
 
 # An installed launcher, told by what it says it is: another program may be called the same.
 if command -v launcher >/dev/null 2>&1; then

@@ -68,10 +68,10 @@ chmod 000 "$work/decoy/Disc/launcher-linux"
 CDPATH=$work/decoy expect "disc program in $real/elsewhere/Disc|" sh Disc/autorun.sh
 CDPATH=$work/decoy expect "disc program in $real/elsewhere/Disc|" Disc/autorun.sh
 
-# The disc's program cannot run here: another processor's (an ARM program's header), one whose
-# loader is not on this computer (what the system does where the C library is too old: the
-# loader refuses and the program never starts), one that may not be started, or none at all.
-# Without an installed launcher the disc's web page opens in the browser.
+# The disc's program cannot run here: another processor's (an ARM program's header), one that may
+# not be started, none at all, or a C library older than the program's (2.31) or none of GNU's (a
+# getconf that knows no glibc, as on musl systems). Without an installed launcher the disc's web
+# page opens in the browser.
 cat > "$tools/xdg-open" <<'TOOL'
 #!/bin/sh
 printf 'xdg-open %s|\n' "$*" >> "$AUTORUN_RECORD"
@@ -80,19 +80,31 @@ chmod 755 "$tools/xdg-open"
 arm="$work/arm-program"
 cp "$stand_in" "$arm"
 printf '\267' | dd of="$arm" bs=1 seek=18 conv=notrunc status=none
-no_loader="$work/no-loader-program"
-perl -pe 's{/lib64/ld-linux-x86-64\.so\.2}{/lib64/ld-linux-x86-64.so.0}' "$stand_in" > "$no_loader"
-grep -q 'ld-linux-x86-64.so.0' "$no_loader" || fail "the stand-in names no loader to replace"
-for kind in arm no-loader not-runnable missing; do
+for kind in arm not-runnable missing glibc-2.31 no-glibc; do
   folder="$work/$kind$nl"
+  rm -f "$tools/getconf"
   case $kind in
   arm) disc "$folder" "$arm" ;;
-  no-loader) disc "$folder" "$no_loader" ;;
   not-runnable) disc "$folder" "$stand_in"; chmod 644 "$folder/launcher-linux" ;;
   missing) disc "$folder" "" ;;
+  glibc-2.31)
+    disc "$folder" "$stand_in"
+    printf '#!/bin/sh\necho glibc 2.31\n' > "$tools/getconf"
+    ;;
+  no-glibc)
+    disc "$folder" "$stand_in"
+    printf '#!/bin/sh\necho "getconf: Unrecognized variable" >&2; exit 1\n' > "$tools/getconf"
+    ;;
   esac
+  [ -e "$tools/getconf" ] && chmod 755 "$tools/getconf"
   expect "xdg-open $real/$kind$nl/Open me in a browser.html|" sh "$folder/autorun.sh"
 done
+rm -f "$tools/getconf"
+# A newer C library than the program's is fine.
+printf '#!/bin/sh\necho glibc 2.40\n' > "$tools/getconf"
+chmod 755 "$tools/getconf"
+expect "disc program in $real/Movies$nl|" sh "$work/Movies$nl/autorun.sh"
+rm -f "$tools/getconf"
 
 # With an installed launcher, that one opens the disc folder; a program that only shares its name
 # does not.
