@@ -32,7 +32,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr const char* CantLoadPrefix = "Can't load file -> images\\";
+constexpr const char* CantLoadPrefix = "Can't load file -> ";
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
@@ -168,11 +168,28 @@ void TForm1::FormDestroy()
 
 void TForm1::LoadCatalogue()
 {
-    ::LoadCatalogue(*this, CatalogueFileName,
-                    [this](const std::string& text, const std::string& caption) {
-                        ShowMessageBox(this, DiscText(text), DiscText(caption));
-                    });
+    CatalogueReading reading;
+    ::LoadCatalogue(
+        *this, CatalogueFileName,
+        [this](const std::string& text, const std::string& caption) {
+            ShowMessageBox(this, DiscText(text), DiscText(caption));
+        },
+        &reading);
+    CatalogueMissing = reading.error == std::errc::no_such_file_or_directory;
     RefreshMenu(true);
+}
+
+// A folder without a catalogue would show an empty black window: one line says why, and to the
+// author what makes it a disc. A line and not a box: it asks nothing, stays in sight while the
+// author works, and goes with the first movie's preview.
+void TForm1::ShowFolderHint()
+{
+    if (!CatalogueMissing || !Entries.empty())
+        return;
+    ShowStatus(EditMode
+                   ? QStringLiteral("No pelmo.ini here: Init prepares a disc, Add Movie adds a "
+                                    "movie")
+                   : QStringLiteral("No pelmo.ini here: no movie menu"));
 }
 
 void TForm1::RefreshMenu(bool noFocus)
@@ -206,11 +223,16 @@ void TForm1::ShowPreview(int index, bool noFocus)
     ui->Memo1->setPlainText(
         DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
+    // A movie without a cover is no failure to load one: the area stays black, with no line.
     QImage cover;
-    if (!entry.Picture.empty())
-        cover = DrawnCover(Covers, ResolveDiscPath(StartDir, JoinPath(ImagesPrefix, entry.Picture)),
-                           ui->Image1->size());
-    ShowStatus(cover.isNull() ? DiscText(JoinPath(CantLoadPrefix, entry.Picture)) : QString());
+    QString status;
+    if (!entry.Picture.empty()) {
+        const std::string picture = JoinPath(ImagesPrefix, entry.Picture);
+        cover = DrawnCover(Covers, ResolveDiscPath(StartDir, picture), ui->Image1->size());
+        if (cover.isNull())
+            status = DiscText(JoinPath(CantLoadPrefix, ShownDiscPath(StartDir, picture)));
+    }
+    ShowStatus(status);
     ShowCover(cover);
 
     if (!noFocus)
@@ -247,7 +269,7 @@ void TForm1::RunItem(int index)
         const Codec& codec = *Codecs[index - MovieButtonCount];
         const std::string installer = JoinPath(CodecsPrefix, codec.Executable);
         if (const ShellOpenResult result = ShellOpen(installer); !result)
-            ShowNotStarted(DiscText(installer), result);
+            ShowNotStarted(DiscText(ShownDiscPath(StartDir, installer)), result);
         return;
     }
 
@@ -347,6 +369,9 @@ void TForm1::SaveClick()
     }
     Saved = ValuesOf(*this);
     Modified = false;
+    if (CatalogueMissing && Entries.empty())
+        ShowStatus({});
+    CatalogueMissing = false;
 }
 
 void TForm1::GenericClick()
@@ -378,6 +403,7 @@ void TForm1::FormActivate()
         ui->Init->hide();
     }
     RefreshMenu(false);
+    ShowFolderHint();
 }
 
 bool TForm1::FormCloseQuery()

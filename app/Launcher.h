@@ -95,6 +95,7 @@ private:
     void ShowNotStarted(const QString& tried, const ShellOpenResult& result);
     void ShowStatus(const QString& text);
     void ShowCover(const QImage& drawn);  // null: black
+    void ShowFolderHint();
 
     std::unique_ptr<Ui::TForm1> ui;
     CatalogueValues Saved;  // the catalogue as loaded or last saved
@@ -105,6 +106,7 @@ private:
     CoverCache Covers;  // covers drawn lately
     bool Activated = false;
     bool ShownBefore = false;
+    bool CatalogueMissing = false;  // the folder had no pelmo.ini when it was loaded or saved
 };
 
 // Sets EditMode: the program was started with the single argument "edit", exactly.

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(LAUNCHER_VERSION) || !defined(LAUNCHER_PACKAGE_NAME)
+#error "the build names the version and the package in LAUNCHER_VERSION and LAUNCHER_PACKAGE_NAME"
+#endif
+
 namespace {
 
 // Without a window system to reach, making the application object ends the program through Qt's
@@ -128,6 +132,12 @@ std::unique_ptr<LauncherForms> StartLauncher(int argc, const char* const* argv)
 
 int RunLauncher(int argc, char** argv)
 {
+    // Asked without a display too, by autorun.sh among others, to tell this program from another
+    // of the same name: answered before anything of the window system starts.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("launcher (%s) %s\n", LAUNCHER_PACKAGE_NAME, LAUNCHER_VERSION);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     // The mode comes from the arguments as the program got them, before Qt takes its own.
     const std::vector<const char*> arguments(argv, argv + argc);
     try {

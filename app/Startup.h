@@ -21,5 +21,6 @@ std::unique_ptr<LauncherForms> CreateForms();
 // nothing returned) when there is none.
 std::unique_ptr<LauncherForms> StartLauncher(int argc, const char* const* argv);
 
-// The whole program: returns the exit code, which is 0 in every case.
+// The whole program: returns the exit code, which is 0 in every case but "--version" failing to
+// print. "--version" prints "launcher (PACKAGE) VERSION" and starts no window.
 int RunLauncher(int argc, char** argv);

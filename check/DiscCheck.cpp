@@ -31,6 +31,9 @@
 
 namespace {
 
+// The disc's web page, which autorun.sh opens where no launcher can run.
+constexpr const char* WebPageFileName = "Open me in a browser.html";
+
 // Titles in a subject are cut as the loader's messages cut them: a subject names the movie, it
 // does not quote it.
 std::string MovieSubject(std::size_t index, const CEntry& entry)
@@ -104,11 +107,46 @@ struct Lookup {
     bool caseDiffers = false;
 };
 
-// Finds a path of disc content as the launcher does. With keepFolderCase the first component (the
-// fixed folder "images\" and the like, which Init creates as "Images") may differ in letter case
-// without a note.
-Lookup LookUp(std::string_view discPath, bool keepFolderCase)
+// The path as the disc holds it. A symbolic link to a folder goes on the disc as a folder of its
+// own, so "lnk\.." on the disc is the folder lnk lies in, where this system would take the folder
+// the link leads to's parent: such a ".." is taken away with the link's name before the lookup.
+std::string AsOnDisc(std::string_view discPath)
 {
+    const std::vector<std::string> components = Components(std::string(discPath));
+    std::vector<std::string> kept;
+    std::vector<bool> keptIsLink;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const std::string& component = components[i];
+        if (component == ".." && !kept.empty() && keptIsLink.back()) {
+            kept.pop_back();
+            keptIsLink.pop_back();
+            continue;
+        }
+        kept.push_back(component);
+        bool link = false;
+        if (i + 1 < components.size() && component != "." && component != ".." &&
+            !component.empty()) {
+            std::string sofar;
+            for (std::size_t k = 0; k < kept.size(); ++k)
+                sofar += (k ? "/" : "") + kept[k];
+            const std::string real = ResolveDiscPath(sofar);
+            link = EntryStatusOf(real).kind == FileKind::Link &&
+                   StatusOf(real).kind == FileKind::Folder;
+        }
+        keptIsLink.push_back(link);
+    }
+    std::string joined;
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        joined += (k ? "/" : "") + kept[k];
+    return joined;
+}
+
+// Finds a path of disc content as the launcher does on the disc. With keepFolderCase the first
+// component (the fixed folder "images\" and the like, which Init creates as "Images") may differ
+// in letter case without a note.
+Lookup LookUp(std::string_view writtenPath, bool keepFolderCase)
+{
+    const std::string discPath = AsOnDisc(writtenPath);
     Lookup found;
     found.path = ResolveDiscPath(discPath);
     const FileStatus status = StatusOf(found.path);
@@ -315,9 +353,9 @@ void CheckMovie(DiscCheck& check, std::size_t index, const CEntry& entry)
 {
     const std::string subject = MovieSubject(index, entry);
     if (entry.Picture.empty()) {
-        Add(check, Severity::Error, "cover-none", subject,
-            "no cover picture: the cover area stays black and the status line reads \"Can't load "
-            "file -> images\\\"");
+        // The launcher shows no failure for it: a movie may have no cover.
+        Add(check, Severity::Warning, "cover-none", subject,
+            "no cover picture: the cover area stays black");
     } else {
         const std::string path = JoinPath(ImagesPrefix, entry.Picture);
         Lookup found;
@@ -444,6 +482,19 @@ bool IsX8664Program(const std::string& path)
            header[5] == 1 && header[18] == 62 && header[19] == 0;
 }
 
+// What a Linux viewer gets when the disc's own start is missing: without autorun.sh inserting the
+// disc starts nothing; where launcher-linux cannot run, autorun.sh starts an installed launcher,
+// or else opens the disc's web page.
+std::string LinuxFallbackText(std::string_view name)
+{
+    if (name == LinuxAutorunFileName)
+        return "inserting the disc starts nothing on Linux; a viewer opens the disc and starts "
+               "launcher-linux";
+    return "Linux viewers get an installed launcher if they have one, else the disc's web page \"" +
+           std::string(WebPageFileName) +
+           "\" in their browser, which plays only what browsers play";
+}
+
 // What Linux desktops start: autorun.sh, which runs the Linux program beside it. Linux reads the
 // names as they are spelled, letter case included.
 void CheckLinuxStart(DiscCheck& check)
@@ -454,9 +505,8 @@ void CheckLinuxStart(DiscCheck& check)
          {std::pair{LinuxAutorunFileName, script}, std::pair{LinuxProgramName, program}}) {
         if (status.kind == FileKind::Missing) {
             Add(check, Severity::Warning, "linux-start-missing", name,
-                std::string(name) +
-                    " is not in the folder: Linux viewers must have the launcher installed (Init "
-                    "puts it there)");
+                std::string(name) + " is not in the folder: " + LinuxFallbackText(name) +
+                    " (Init puts it there)");
         } else if (status.kind != FileKind::File) {
             Add(check, Severity::Error, "linux-start-not-file", name,
                 std::string(name) + " is not a file: Linux viewers cannot start the launcher");
@@ -471,8 +521,8 @@ void CheckLinuxStart(DiscCheck& check)
     }
     if (program.kind == FileKind::File && !IsX8664Program(LinuxProgramName)) {
         Add(check, Severity::Error, "linux-program-wrong", LinuxProgramName,
-            "launcher-linux is not an x86-64 Linux program: Linux viewers cannot start the "
-            "launcher");
+            "launcher-linux is not an x86-64 Linux program: " +
+                LinuxFallbackText(LinuxProgramName));
     }
     if (script.kind == FileKind::File) {
         const FileContents contents = ReadWholeFile(LinuxAutorunFileName, MaxCatalogueBytes);
@@ -500,6 +550,53 @@ void AddFound(DiscCheck& check, const std::string& path, std::string what, std::
 {
     Add(check, IsNeeded(check, path) ? Severity::Error : Severity::Warning, std::move(what), path,
         std::move(text));
+}
+
+// Whether Windows takes the name for a device, whatever its extension: CON, PRN, AUX, NUL, the
+// console's CONIN$ and CONOUT$, and COM and LPT with a digit, superscript ¹ ² ³ and 0 included.
+bool IsWindowsDeviceName(const std::string& name)
+{
+    std::string stem = name.substr(0, name.find('.'));
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+        stem == "CONOUT$")
+        return true;
+    if (!stem.starts_with("COM") && !stem.starts_with("LPT"))
+        return false;
+    const std::string_view digit = std::string_view(stem).substr(3);
+    return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+           digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
+// Windows programs not made for long paths open none of more than 259 characters, the drive's
+// "D:\" included; Joliet's longer paths hold them, the viewer's player may not.
+constexpr std::size_t WindowsPathUnits = 259;
+
+// The UTF-16 units of a path of the folder on a Windows drive, "D:\" included.
+std::size_t WindowsPathUnitsOf(const std::string& path)
+{
+    std::size_t units = 3;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// Said once, of the first too long path on the way: what lies below it is too long as well.
+void CheckPathLength(DiscCheck& check, const std::string& folder, const std::string& path)
+{
+    if (!IsValidUtf8(path) || WindowsPathUnitsOf(folder) > WindowsPathUnits)
+        return;
+    const std::size_t units = WindowsPathUnitsOf(path);
+    if (units > WindowsPathUnits) {
+        Add(check, Severity::Warning, "path-too-long", path,
+            "the path is " + std::to_string(units) +
+                " characters long on a Windows drive (\"D:\\\" included): Windows programs not "
+                "made for longer paths open at most 259, a player may not open it there");
+    }
 }
 
 // Name rules of the discs' file systems and of Windows, which reads the Joliet names.
@@ -540,17 +637,9 @@ void CheckName(DiscCheck& check, const std::string& name, const std::string& pat
     } else if (name.back() == '.' || name.back() == ' ') {
         AddFound(check, path, "name-refused",
                  "the name ends in a dot or a blank, which Windows drops");
-    } else {
-        std::string stem = name.substr(0, name.find('.'));
-        for (char& c : stem)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const bool numbered = stem.size() == 4 &&
-                              (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-                              stem[3] >= '1' && stem[3] <= '9';
-        if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || numbered) {
-            AddFound(check, path, "name-refused",
-                     "the name is a device name on Windows: the file cannot be opened there");
-        }
+    } else if (IsWindowsDeviceName(name)) {
+        AddFound(check, path, "name-refused",
+                 "the name is a device name on Windows: the file cannot be opened there");
     }
 }
 
@@ -591,6 +680,7 @@ std::uint64_t RecordBytes(const std::string& name)
 }
 
 struct Walk {
+    std::string root;  // the disc folder, canonical
     std::uint64_t roundedBytes = 0;
     std::uint64_t recordBytes = 0;  // the entries' directory records in the image's trees
     std::uint64_t folders = 1;
@@ -599,6 +689,27 @@ struct Walk {
     // What each folder puts into the image, by its path ("" for the disc folder), in walk order.
     std::vector<std::pair<std::string, std::vector<LayoutEntry>>> imaged;
 };
+
+// Whether path, made canonical, lies in the folder root or below it.
+bool LiesIn(const std::string& root, const std::string& path)
+{
+    return path == root || (path.size() > root.size() && path.starts_with(root) &&
+                            (IsSeparator(path[root.size()]) || IsSeparator(root.back())));
+}
+
+// A link can bring onto the disc what its owner keeps to himself (a password file, a private key
+// folder): the disc gives it to everyone who gets a copy.
+void CheckPrivateTarget(DiscCheck& check, const std::string& path, const std::string& leads,
+                        const FileStatus& status, const Walk& walk)
+{
+    if (!status.ownerOnly || LiesIn(walk.root, CanonicalPath(path)))
+        return;
+    Add(check, Severity::Warning, "link-private", path,
+        leads + (status.kind == FileKind::Folder ? ", a folder" : ", a file") +
+            " outside the disc folder that only its owner (and group) may read: on the disc, "
+            "everyone reads "
+            "it");
+}
 
 // A symbolic link goes on the disc as what it leads to, when that is a file or a folder; the
 // image writer follows the same rule. Returns what the link leads to, or a Missing status when it
@@ -634,16 +745,36 @@ FileStatus FollowLink(DiscCheck& check, const std::string& path, const Walk& wal
                      leads + ", a pipe, a device or a socket: left off the disc");
             return {};
     }
+    CheckPrivateTarget(check, path, leads, status, walk);
     check.links.push_back({path, target});
     return status;
+}
+
+// The image writer reads every file of the folder, needed or not, and writes no image when one
+// of them cannot be read: an error whatever the catalogue needs.
+void CheckFileReadable(DiscCheck& check, const std::string& path)
+{
+    if (const std::error_code error = WhyNotReadable(path)) {
+        Add(check, Severity::Error, "file-unreadable", path,
+            "the file cannot be read: " + error.message() + ": no image can be written");
+    }
+}
+
+// An entry the system refuses to tell about (its folder can be listed, not searched): the image
+// writer cannot tell about it either.
+void CheckUnreadableEntry(DiscCheck& check, const std::string& path, const FileStatus& status)
+{
+    Add(check, Severity::Error, "file-unreadable", path,
+        "the entry cannot be read: " + status.error.message() + ": no image can be written");
 }
 
 void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
 {
     FolderListing listing = ListFolder(folder);
     if (listing.error) {
-        Add(check, Severity::Warning, "folder-unreadable", folder.empty() ? "." : folder,
-            "the folder cannot be read: " + listing.error.message());
+        // The image writer reads every folder it is given and stops at one it cannot read.
+        Add(check, Severity::Error, "folder-unreadable", folder.empty() ? "." : folder,
+            "the folder cannot be read: " + listing.error.message() + ": no image can be written");
         return;
     }
     std::vector<std::string>& names = listing.names;
@@ -657,8 +788,12 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
         FileStatus status = EntryStatusOf(path);
         if (status.kind == FileKind::Link)
             status = FollowLink(check, path, walk);
-        if (status.kind == FileKind::Missing || status.kind == FileKind::Unreadable)
+        if (status.kind == FileKind::Missing)
             continue;
+        if (status.kind == FileKind::Unreadable) {
+            CheckUnreadableEntry(check, path, status);
+            continue;
+        }
         if (status.kind == FileKind::File && !IsNeeded(check, path) &&
             IsImageLeftover(name, path, status.size)) {
             Add(check, Severity::Warning, "image-leftover", path,
@@ -668,6 +803,7 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
         }
         walk.recordBytes += RecordBytes(name);
         CheckName(check, name, path);
+        CheckPathLength(check, folder, path);
         if (status.kind == FileKind::Folder || status.kind == FileKind::File) {
             walk.imaged[imaged].second.push_back({name, status.kind == FileKind::Folder,
                                                   status.kind == FileKind::File ? status.size : 0});
@@ -682,6 +818,7 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
             check.fileBytes += size;
             ++check.fileCount;
             walk.roundedBytes += (size + ImageSector - 1) / ImageSector * ImageSector;
+            CheckFileReadable(check, path);
             if (size > LargestImage) {
                 walk.fileTooLarge = true;
                 Add(check, Severity::Error, "file-too-large", path,
@@ -704,6 +841,7 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
 void CheckFolder(DiscCheck& check)
 {
     Walk walk;
+    walk.root = CanonicalPath("");
     // The folder and every folder it lies in: a link to any of them (to "/", to the home folder)
     // would put the disc inside itself.
     for (std::string folder = CanonicalPath(""); !folder.empty();) {

@@ -31,14 +31,19 @@ const char* const UsageText =
     "messages loading would show; then every problem a viewer of the disc would meet (error: the\n"
     "viewer sees a failure; warning: works here, may not elsewhere) and the media the folder fits\n"
     "on. --json prints the same as one JSON object. Exit code 0: no error; 1: errors; 2: usage.\n";
+const char* const VersionUsage = "--version prints the program's version.\n";
 
-std::string Usage() { return std::string(UsageFirstLine) + ImageSynopsis + UsageText + ImageUsage; }
+std::string Usage()
+{
+    return std::string(UsageFirstLine) + ImageSynopsis + UsageText + ImageUsage + VersionUsage;
+}
 
 using Message = LoadMessage;
 
 struct Options {
     bool json = false;
     bool help = false;
+    bool version = false;
     std::string folder;
     ImageOptions image;
 };
@@ -68,6 +73,8 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
             options.json = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
             options.help = true;
+        } else if (!optionsEnded && argument == "--version") {
+            options.version = true;
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
@@ -312,6 +319,11 @@ int main(int argc, char** argv)
     if (options.help) {
         std::cout << Usage();
         return ExitClean;
+    }
+    if (options.version) {
+        std::cout << "launcher-check (" LAUNCHER_PACKAGE_NAME ") " LAUNCHER_VERSION "\n"
+                  << std::flush;
+        return std::cout ? ExitClean : ExitErrors;
     }
 
     // The launcher reads "./pelmo.ini" from the folder it starts in; so does this check.

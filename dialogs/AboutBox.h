@@ -1,5 +1,6 @@
 #pragma once
-// The about box: the program's name and version, two credit lines and a link to the home page.
+// The about box: the program's name and version, two credit lines and a link to the program's
+// documentation.
 
 #include "dialogs/ModalForm.h"
 
@@ -19,7 +20,7 @@ public:
     explicit TForm4(QWidget* owner);
     ~TForm4() override;
 
-    void Label2Click();       // opens the home page
+    void Label2Click();       // opens the program's documentation
     void Label2MouseEnter();  // the link lights up under the pointer
     void Label2MouseLeave();
 

@@ -86,3 +86,12 @@ std::string ResolveDiscPath(const std::string& folder, std::string_view discPath
     }
     return resolved;
 }
+
+std::string ShownDiscPath(const std::string& folder, std::string_view discPath)
+{
+    std::string shown = ResolveDiscPath(folder, discPath);
+    const std::string root = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    if (!root.empty() && shown.starts_with(root))
+        shown.erase(0, root.size());
+    return shown;
+}

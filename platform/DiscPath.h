@@ -24,3 +24,9 @@ std::string ResolveDiscPath(const std::string& folder, std::string_view discPath
 // case, preferring the exact name; empty when there is none. A name is compared as the text its
 // bytes stand for.
 std::string FindEntryIgnoringCase(const std::string& folder, std::string_view name);
+
+// A path of disc content for a message, named as this system's user knows the file: on Windows as
+// the catalogue writes it ("images\cover.jpg"); elsewhere as the disc spells it, relative to
+// folder (the disc's root) with '/' between components ("Images/cover.jpg"), the components that
+// match nothing as written.
+std::string ShownDiscPath(const std::string& folder, std::string_view discPath);

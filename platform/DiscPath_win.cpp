@@ -36,3 +36,8 @@ std::string FindEntryIgnoringCase(const std::string& folder, std::string_view na
     FindClose(search);
     return Utf8Path(found.cFileName);
 }
+
+std::string ShownDiscPath(const std::string&, std::string_view discPath)
+{
+    return std::string(discPath);
+}

@@ -21,8 +21,10 @@ FileStatus StatusFrom(int result, const struct stat& status)
         file.kind = FileKind::File;
         file.size = static_cast<std::uint64_t>(status.st_size);
         file.runnable = (status.st_mode & 0111) != 0;
+        file.ownerOnly = (status.st_mode & S_IROTH) == 0;
     } else if (S_ISDIR(status.st_mode)) {
         file.kind = FileKind::Folder;
+        file.ownerOnly = (status.st_mode & S_IROTH) == 0;
     } else if (S_ISLNK(status.st_mode)) {
         file.kind = FileKind::Link;
     } else {

@@ -22,6 +22,8 @@ struct FileStatus {
     std::uint64_t size = 0;  // of a File
     // A File with an execute permission bit set; on Windows, which has no such bits, every File.
     bool runnable = false;
+    // A File or a Folder nobody but its owner and group may read (POSIX); never on Windows.
+    bool ownerOnly = false;
     std::error_code error;  // why it is Missing or Unreadable
 };
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -88,7 +89,7 @@ TEST_F(Authoring, DeletingTheLastMovieLeavesThePreviewAndAddShowsTheNewOne)
 
     form.AddClick();
     EXPECT_TRUE(ColourNear(CoverPixel(10, 10), Qt::black, 0));
-    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images\\");
+    EXPECT_EQ(form.StatusLine()->text(), "") << "a new movie has no cover to fail on";
 }
 
 TEST_F(Authoring, InitPreparesTheDiscFolder)
@@ -129,20 +130,24 @@ TEST_F(Authoring, TheLinuxAutorunFileStartsTheProgramBesideIt)
 {
     TForm1& form = Start(CatalogueText({"One"}), true);
     form.InitClick();
-    WriteDiscFile(disc(), "launcher-linux",
-                  "#!/bin/sh\npwd > started-in\necho \"$@\" >> started-in\n");
+    // autorun.sh starts only a program this computer runs: a real one stands in.
+    QFile::remove(disc() + "/launcher-linux");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(AUTORUN_STAND_IN), disc() + "/launcher-linux"));
     QFile::setPermissions(disc() + "/launcher-linux", QFile::ReadOwner | QFile::ExeOwner);
     QTemporaryDir elsewhere;
     for (const QStringList& command : {QStringList{"sh", disc() + "/autorun.sh", "x"},
                                        QStringList{disc() + "/autorun.sh", "x"}}) {
         QFile::remove(disc() + "/started-in");
         QProcess shell;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("AUTORUN_RECORD"), disc() + "/started-in");
+        shell.setProcessEnvironment(environment);
         shell.setWorkingDirectory(elsewhere.path());
         shell.start(command[0], command.mid(1));
         ASSERT_TRUE(shell.waitForFinished(10000)) << command.join(' ').toStdString();
         EXPECT_EQ(shell.exitCode(), 0) << command.join(' ').toStdString();
         EXPECT_EQ(ReadDiscFile(disc(), "started-in"),
-                  QDir(disc()).canonicalPath().toStdString() + "\nx\n")
+                  "disc program in " + QDir(disc()).canonicalPath().toStdString() + "| x\n")
             << command.join(' ').toStdString();
     }
 }

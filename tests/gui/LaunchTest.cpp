@@ -113,7 +113,7 @@ TEST_F(Launch, FailuresAreReportedWithTheCommandLineAsTriedAndWhy)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "player movies\\film1.avi\nPermission denied");
     EXPECT_EQ(boxes[0].caption, "Error excuting");
-    EXPECT_EQ(boxes[1].text, "codecs\\setup0.exe\nPermission denied");
+    EXPECT_EQ(boxes[1].text, "codecs/setup0.exe\nPermission denied");
     EXPECT_EQ(boxes[1].caption, "Error excuting");
     EXPECT_EQ(boxes[0].owner, &form);
 }
@@ -326,7 +326,7 @@ TEST_F(LaunchOnThisDesktop, NotStartedSaysWhyInTheSystemsWords)
         {"./codecs", 0, "./codecs movies\\film1.avi\nIs a directory"},
         {"./codecs/broken", 0, "./codecs/broken movies\\film1.avi\nExec format error"},
         {"player", 10,
-         "codecs\\setup0.exe\nNo program on this computer opens this file (DOS/Windows "
+         "codecs/setup0.exe\nNo program on this computer opens this file (DOS/Windows "
          "executable)"},
     };
     for (const Case& c : cases) {

@@ -100,6 +100,8 @@ TEST_F(Preview, PointingAtAButtonShowsItsMovieAndFocusesIt)
     EXPECT_TRUE(ColourNear(CoverPixel(300, 250), Qt::white));
 }
 
+// A picture that does not load is named as Linux names the file, the disc's own spelling; a movie
+// without one has a black cover area and no line.
 TEST_F(Preview, MissingOrEmptyPictureBlackensTheAreaAndSaysSo)
 {
     WriteTwoColourCover(disc() + "/images/cover1.jpg", 50, 50, Qt::red, Qt::red);
@@ -110,7 +112,7 @@ TEST_F(Preview, MissingOrEmptyPictureBlackensTheAreaAndSaysSo)
     EXPECT_TRUE(ColourNear(CoverPixel(100, 100), Qt::red));
 
     form.ButtonMouseMove(1);
-    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images\\cover2.jpg");
+    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images/cover2.jpg");
     EXPECT_TRUE(form.StatusLine()->width() > 0);
     EXPECT_TRUE(ColourNear(CoverPixel(100, 100), Qt::black, 0));
     EXPECT_EQ(form.Description()->toPlainText(), "About film 2\nsecond line");
@@ -120,7 +122,9 @@ TEST_F(Preview, MissingOrEmptyPictureBlackensTheAreaAndSaysSo)
     TestFolder elsewhere;
     QDir::setCurrent(FolderPath(elsewhere));
     form.ButtonMouseMove(2);
-    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images\\");
+    EXPECT_EQ(form.StatusLine()->text(), "");
+    EXPECT_EQ(form.StatusLine()->width(), 0);
+    EXPECT_TRUE(ColourNear(CoverPixel(100, 100), Qt::black, 0));
     EXPECT_EQ(QDir::currentPath(), FolderPath(elsewhere));
     QDir::setCurrent(disc());
 
@@ -146,7 +150,7 @@ TEST_F(Preview, PicturesAreReadAgainOnlyWhenTheShownMovieChanges)
     // ...while coming back from another button reads it again.
     form.ButtonMouseMove(0);
     form.ButtonMouseMove(1);
-    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images\\cover2.jpg");
+    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images/cover2.jpg");
 }
 
 TEST_F(Preview, OverTheShownMovieTheFocusStaysWhereTheKeyboardPutIt)
@@ -170,14 +174,18 @@ TEST_F(Preview, DiscPathsIgnoreLetterCaseAndTakeSubfolders)
     form.ButtonMouseMove(1);
     EXPECT_TRUE(ColourNear(CoverPixel(10, 10), Qt::cyan));
     form.ButtonMouseMove(2);
-    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images\\C:\\cover1.jpg");
+    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> Images/C:/cover1.jpg");
+    // Found by ignoring letter case, yet not loading: named as the disc spells it.
+    WriteDiscFile(disc(), "Images/Sub/Cover2.jpg", "not a picture");
+    form.ButtonMouseMove(1);
+    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> Images/Sub/Cover2.jpg");
 }
 
 TEST_F(Preview, DamagedPictureIsAFailedLoad)
 {
     WriteDiscFile(disc(), "images/cover1.jpg", std::string("\xff\xd8\xff\xe0garbage", 11));
     TForm1& form = Start(CatalogueText({"One"}));
-    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images\\cover1.jpg");
+    EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images/cover1.jpg");
     EXPECT_TRUE(ColourNear(CoverPixel(10, 10), Qt::black, 0));
     EXPECT_EQ(form.Selected, 0);
 }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -56,6 +57,39 @@ TEST_F(Startup, MissingCatalogueGivesDefaultsWithoutMessage)
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(form.Modified);
     EXPECT_EQ(form.Selected, -1);
+}
+
+// Without a catalogue the window says so in its status line, and to the author how a disc
+// starts; the line goes with the first movie, and with a catalogue saved.
+TEST_F(Startup, MissingCatalogueIsSaidInTheWindowNotInABox)
+{
+    TForm1& play = Start({});
+    ShowWindow();
+    EXPECT_EQ(play.StatusLine()->text(), "No pelmo.ini here: no movie menu");
+    EXPECT_GT(play.StatusLine()->width(), 0);
+    forms.reset();
+
+    TForm1& form = Start({}, true);
+    ShowWindow();
+    EXPECT_EQ(form.StatusLine()->text(),
+              "No pelmo.ini here: Init prepares a disc, Add Movie adds a movie");
+    EXPECT_LE(form.StatusLine()->geometry().right(), form.AboutLink()->geometry().left())
+        << "the line ends before the About link";
+    EXPECT_TRUE(boxes.empty());
+    form.AddClick();
+    EXPECT_EQ(form.StatusLine()->text(), "");
+
+    // Saved without a movie: the folder has its catalogue now.
+    TForm1& again = Start({}, true);
+    ShowWindow();
+    answers.push_back(MessageAnswer::Yes);
+    again.SaveClick();
+    EXPECT_EQ(again.StatusLine()->text(), "");
+
+    // A catalogue without movies is the author's own choice: nothing to say.
+    TForm1& empty = Start(ReadDiscFile(disc(), "pelmo.ini"), true);
+    ShowWindow();
+    EXPECT_EQ(empty.StatusLine()->text(), "");
 }
 
 TEST_F(Startup, EntriesOutOfRangeIsReportedOnceWhileLoading)

@@ -31,6 +31,7 @@ expected=(
   "usr/share/metainfo/$id.metainfo.xml"
   usr/share/man/man1/launcher.1.gz
   usr/share/man/man1/launcher-check.1.gz
+  usr/share/doc/disc-launcher/README.md
 )
 for size in "${sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png")

@@ -1,11 +1,16 @@
-// The about box and its home-page link.
+// The about box and its link to the program's documentation.
 
 #include "dialogs/AboutBox.h"
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -79,7 +84,8 @@ TEST_F(AboutBox, LinkTurnsSkyBlueUnderThePointerAndBlueAgainOffIt)
     }));
 }
 
-TEST_F(AboutBox, ClickOpensTheHomePageAndAFailureSaysNothing)
+// In a build from the sources the link opens the sources' README.
+TEST_F(AboutBox, ClickOpensTheDocumentationAndAFailureSaysNothing)
 {
     // started are answered "not started".
     EXPECT_FALSE(ClosedWhileActing(form, [&] {
@@ -87,9 +93,27 @@ TEST_F(AboutBox, ClickOpensTheHomePageAndAFailureSaysNothing)
         EXPECT_TRUE(form.isVisible());
     }));
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].file, LAUNCHER_HOME_PAGE_ORIGIN "/php/index.php?site=proj3");
+    const QString readme = QFileInfo(QStringLiteral(LAUNCHER_SOURCE_README)).canonicalFilePath();
+    EXPECT_EQ(started[0].file, QUrl::fromLocalFile(readme).toEncoded().toStdString());
     EXPECT_TRUE(started[0].arguments.empty());
     EXPECT_TRUE(boxes.empty());
+}
+
+// Installed, the program opens the README installed with it: share/doc/PACKAGE beside its bin.
+TEST_F(AboutBox, ClickOpensTheInstalledReadmeWhereThereIsOne)
+{
+    const QString share = QCoreApplication::applicationDirPath() + QStringLiteral("/../share");
+    const QString docs = share + QStringLiteral("/doc/" LAUNCHER_PACKAGE_NAME);
+    QDir(share).removeRecursively();  // what a run stopped midway left
+    ASSERT_TRUE(QDir().mkpath(docs));
+    QFile readme(docs + QStringLiteral("/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    readme.close();
+    EXPECT_FALSE(ClosedWhileActing(form, [&] { QTest::mouseClick(Link(), Qt::LeftButton); }));
+    const QString installed = QFileInfo(readme.fileName()).canonicalFilePath();
+    QDir(share).removeRecursively();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].file, QUrl::fromLocalFile(installed).toEncoded().toStdString());
 }
 
 TEST_F(AboutBox, ClickOnTheOtherLabelsOpensNothing)

@@ -116,16 +116,18 @@ private:
 };
 
 // Lines more than one row expects.
+const std::string LinuxFallback =
+    "Linux viewers get an installed launcher if they have one, else the disc's web page \"Open me "
+    "in a browser.html\" in their browser, which plays only what browsers play";
 const std::vector<std::string> LinuxStartMissing = {
-    "warning linux-start-missing autorun.sh: autorun.sh is not in the folder: Linux viewers must "
-    "have the launcher installed (Init puts it there)",
-    "warning linux-start-missing launcher-linux: launcher-linux is not in the folder: Linux "
-    "viewers "
-    "must have the launcher installed (Init puts it there)"};
+    "warning linux-start-missing autorun.sh: autorun.sh is not in the folder: inserting the disc "
+    "starts nothing on Linux; a viewer opens the disc and starts launcher-linux (Init puts it "
+    "there)",
+    "warning linux-start-missing launcher-linux: launcher-linux is not in the folder: " +
+        LinuxFallback + " (Init puts it there)"};
 const std::string LinuxProgramWrong =
-    "error linux-program-wrong launcher-linux: launcher-linux is not an x86-64 Linux program: "
-    "Linux "
-    "viewers cannot start the launcher";
+    "error linux-program-wrong launcher-linux: launcher-linux is not an x86-64 Linux program: " +
+    LinuxFallback;
 const std::string LinuxAutorunOtherProgram =
     "error linux-autorun-other-program autorun.sh: autorun.sh does not start launcher-linux: "
     "inserting the disc does not start the launcher on Linux";
@@ -179,6 +181,25 @@ const Row Rows[] = {
      [](DiscFolder& d) { d.Remove("Images/cover2.jpg"); },
      {"error cover-missing movie 2 \"Second\": cover images\\cover2.jpg is missing"},
      true},
+    // A link to a folder goes on the disc as a folder: its ".." is the folder it lies in there,
+    // not the parent of the folder it leads to here.
+    {"cover through a link's parent found as on the disc",
+     [](DiscFolder& d) {
+         d.Write("Extras/elsewhere/folder/x.txt", "x");
+         fs::create_directory_symlink("../Extras/elsewhere/folder", d.Path("Images/lnk"));
+         d.Edit("JPG=cover1.jpg", "JPG=lnk\\..\\cover1.jpg");
+     },
+     {},
+     false},
+    {"cover through a link's parent missing on the disc",
+     [](DiscFolder& d) {
+         d.Write("Extras/elsewhere/folder/x.txt", "x");
+         d.Write("Extras/elsewhere/cover.jpg", DiscFolder::Cover());
+         fs::create_directory_symlink("../Extras/elsewhere/folder", d.Path("Images/lnk"));
+         d.Edit("JPG=cover1.jpg", "JPG=lnk\\..\\cover.jpg");
+     },
+     {"error cover-missing movie 1 \"First\": cover images\\lnk\\..\\cover.jpg is missing"},
+     true},
     {"cover not a JPEG",
      [](DiscFolder& d) { d.Write("Images/cover1.jpg", "GIF89a and then some"); },
      {"error cover-undecodable movie 1 \"First\": cover images\\cover1.jpg does not load: not a "
@@ -218,8 +239,7 @@ const Row Rows[] = {
          d.Edit("JPG=cover2.jpg", "JPG=");
          d.Edit("Video=film2.avi", "Video=");
      },
-     {"error cover-none movie 2 \"Second\": no cover picture: the cover area stays black and the "
-      "status line reads \"Can't load file -> images\\\"",
+     {"warning cover-none movie 2 \"Second\": no cover picture: the cover area stays black",
       "error video-none movie 2 \"Second\": no video: a click shows \"No video specified\""},
      true},
     {"video missing",
@@ -361,6 +381,62 @@ const Row Rows[] = {
       "warning name-too-long Movies/" + std::string(100, 'x') +
           "-extra.avi: the name is 110 UTF-16 units long, more than the 103 Joliet holds: Windows "
           "sees it cut"},
+     false},
+    {"device names Windows has beside the well-known ones",
+     [](DiscFolder& d) {
+         for (const char* name :
+              {"COM0.avi", "lpt0", "COM\xC2\xB9.avi", "com\xC2\xB2", "LPT\xC2\xB3.txt", "CONIN$",
+               "conout$.log", "COM10.avi", "COM\xC2\xB4.avi", "CONIN.avi"})
+             d.Write(std::string("Extras/") + name, "");
+     },
+     {"warning name-refused Extras/COM0.avi: the name is a device name on Windows: the file "
+      "cannot be opened there",
+      "warning name-refused Extras/COM\xC2\xB9.avi: the name is a device name on Windows: the "
+      "file cannot be opened there",
+      "warning name-refused Extras/CONIN$: the name is a device name on Windows: the file cannot "
+      "be opened there",
+      "warning name-refused Extras/LPT\xC2\xB3.txt: the name is a device name on Windows: the file "
+      "cannot be opened there",
+      "warning name-refused Extras/com\xC2\xB2: the name is a device name on Windows: the file "
+      "cannot be opened there",
+      "warning name-refused Extras/conout$.log: the name is a device name on Windows: the file "
+      "cannot be opened there",
+      "warning name-refused Extras/lpt0: the name is a device name on Windows: the file cannot be "
+      "opened there"},
+     false},
+    {"paths longer than Windows programs open",
+     [](DiscFolder& d) {
+         // "D:\" and 256 characters: 259, the most. One more below it is too long, and so is
+         // everything in a folder whose own path is: said once.
+         const std::string deep = "Extras/" + std::string(100, 'a') + "/" + std::string(100, 'b');
+         d.Write(deep + "/" + std::string(47, 'c'), "");
+         d.Write(deep + "/" + std::string(48, 'd'), "");
+         d.Write(deep + "/" + std::string(48, 'e') + "/x/y.avi", "");
+     },
+     {"warning path-too-long Extras/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
+          std::string(48, 'd') +
+          ": the path is 260 characters long on a Windows drive (\"D:\\\" included): Windows "
+          "programs not made for longer paths open at most 259, a player may not open it there",
+      "warning path-too-long Extras/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
+          std::string(48, 'e') +
+          ": the path is 260 characters long on a Windows drive (\"D:\\\" included): Windows "
+          "programs not made for longer paths open at most 259, a player may not open it there"},
+     false},
+    {"a link to a file outside that only its owner may read",
+     [](DiscFolder& d) {
+         d.Write("../private/secret.txt", "the owner's own");
+         fs::permissions(d.Path("../private/secret.txt"),
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         fs::create_symlink("../private/secret.txt", d.Path("secret.txt"));
+         // One anyone may read, and one inside the disc folder: nothing to say.
+         d.Write("../private/open.txt", "for all");
+         fs::create_symlink("../private/open.txt", d.Path("open.txt"));
+         d.Write("Extras/own.txt", "mine");
+         fs::permissions(d.Path("Extras/own.txt"), fs::perms::owner_read);
+         fs::create_symlink("Extras/own.txt", d.Path("own.txt"));
+     },
+     {"warning link-private secret.txt: a symbolic link to ../private/secret.txt, a file outside "
+      "the disc folder that only its owner (and group) may read: on the disc, everyone reads it"},
      false},
     {"names the catalogue needs, which Windows cannot hold",
      [](DiscFolder& d) {
@@ -567,21 +643,28 @@ TEST(DiscCheck, ListsTheLinksItFollows)
 TEST(DiscCheck, SaysWhatCannotBeRead)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+        GTEST_SKIP() << "root reads every file (launcher_check_unreadable runs as another user)";
     DiscFolder disc;
-    for (const char* name : {"Movies/film1.avi", "Codecs/setup.exe", "Images/cover2.jpg"})
+    disc.Write("Movies/extra.avi", "not in the catalogue");
+    for (const char* name :
+         {"Movies/film1.avi", "Codecs/setup.exe", "Images/cover2.jpg", "Movies/extra.avi"})
         fs::permissions(disc.Path(name), fs::perms::none);
-    const DiscCheck check = CheckDisc(disc.Root());
-    std::vector<std::string> kinds;
-    for (const Problem& problem : check.problems)
-        kinds.push_back(problem.what + ": " + problem.text);
-    EXPECT_EQ(kinds, (std::vector<std::string>{
-                         "video-unreadable: video movies\\film1.avi cannot be read: Permission "
-                         "denied",
-                         "cover-unreadable: cover images\\cover2.jpg cannot be read: Permission "
-                         "denied",
-                         "installer-unreadable: installer codecs\\setup.exe cannot be read: "
-                         "Permission denied"}));
+    const std::string imageless =
+        ": the file cannot be read: Permission denied: no image can be "
+        "written";
+    // The image cannot hold any of them, needed or not.
+    EXPECT_EQ(Lines(CheckDisc(disc.Root())),
+              (std::vector<std::string>{
+                  "error video-unreadable movie 1 \"First\": video movies\\film1.avi cannot be "
+                  "read: Permission denied",
+                  "error cover-unreadable movie 2 \"Second\": cover images\\cover2.jpg cannot be "
+                  "read: Permission denied",
+                  "error installer-unreadable codec 1 \"Codec Pack\": installer codecs\\setup.exe "
+                  "cannot be read: Permission denied",
+                  "error file-unreadable Codecs/setup.exe" + imageless,
+                  "error file-unreadable Images/cover2.jpg" + imageless,
+                  "error file-unreadable Movies/extra.avi" + imageless,
+                  "error file-unreadable Movies/film1.avi" + imageless}));
 }
 
 TEST(DiscCheck, TellsTheMediaAFolderFitsOn)

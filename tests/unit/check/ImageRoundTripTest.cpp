@@ -243,7 +243,11 @@ const Row Rows[] = {
      },
      {},
      0,
-     {"Problems:  none"},
+     // Written all the same: only Windows programs not made for long paths miss it.
+     {" 1 warning\n",
+      "warning  Extras/" + std::string(60, 'a') + "/" + std::string(60, 'b') + "/" +
+          std::string(60, 'c') + "/" + std::string(60, 'd') + "/" + std::string(60, 'e') +
+          ": the path is 314 characters long on a Windows drive"},
      {{"Extras/" + std::string(60, 'a') + "/" + std::string(60, 'b') + "/" + std::string(60, 'c') +
            "/" + std::string(60, 'd') + "/" + std::string(60, 'e') + "/deep.txt",
        "file 4"}},
