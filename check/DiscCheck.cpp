@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/LaunchText.h"
 #include "catalogue/ProfileFile.h"
+#include "check/ImageLayout.h"
 #include "check/ImageLeftover.h"
 #include "check/ImageLimits.h"
 #include "check/LayoutMiscount.h"
@@ -852,11 +853,16 @@ void CheckFolder(DiscCheck& check)
         folder = slash == 0 ? folder.substr(0, 1) : folder.substr(0, slash);
     }
     WalkFolder(check, std::string(), walk);
+    // Where the image writer is built, the library itself tells whether it miscounts; the
+    // foresight below then names the folders. Without it, the foresight alone tells.
+    const LayoutTrial trial = walk.fileTooLarge ? LayoutTrial{} : TryImageLayout(".", check.needed);
+    bool named = false;
     for (const auto& [folder, entries] : walk.imaged) {
         const std::optional<LayoutMiscount> miscount =
             PredictLayoutMiscount(entries, folder.empty());
-        if (!miscount)
+        if (!miscount || (trial.tried && !trial.miscount))
             continue;
+        named = true;
         const std::string fit = std::to_string(miscount->longestFit);
         Add(check, Severity::Error, "image-library-layout", folder.empty() ? "." : folder,
             "the image library (libisofs 1.5.4) miscounts the layout of the folder's " +
@@ -866,6 +872,13 @@ void CheckFolder(DiscCheck& check)
                 fit +
                 " bytes or less, or moving a few of them into another folder, sidesteps it (the "
                 "check tells when)");
+    }
+    if (trial.miscount && !named) {
+        Add(check, Severity::Error, "image-library-layout", ".",
+            "the image library (libisofs 1.5.4) miscounts the layout of the image and so writes "
+            "no image, a fault of the library and not of the folder, which names of over about "
+            "110 bytes set off: shortening a few of them, or moving a few into another folder, "
+            "sidesteps it (the check tells when)");
     }
     const std::uint64_t bytes =
         ImageBytesBesideRecords + walk.roundedBytes + walk.recordBytes + walk.folders * FolderBytes;

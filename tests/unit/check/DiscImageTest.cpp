@@ -408,6 +408,25 @@ TEST(DiscImage, CheckEstimatesTheImageSize)
     }
 }
 
+// The window's image run is stopped from another thread: nothing is left behind, whether the
+// stop comes before the first bytes or once the last are written.
+TEST(DiscImage, StopsWhenCancelled)
+{
+    for (const bool atTheEnd : {false, true}) {
+        TestFolder folder;
+        ImageRequest request = OneFilmDisc(folder, folder.File("disc/Movies/film.avi"));
+        std::atomic<bool> cancel = false;
+        request.cancel = &cancel;
+        request.folderRead = [&] { cancel = !atTheEnd; };
+        request.progress = [&](std::uint64_t written, std::uint64_t total) {
+            if (written == total)
+                cancel = true;
+        };
+        EXPECT_EQ(WriteDiscImage(request).error, "cancelled: nothing written") << atTheEnd;
+        EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"disc"}) << atTheEnd;
+    }
+}
+
 // --verify finds bytes that differ from the folder's even where size and times do not tell: here
 // the file is rewritten, its times put back, between writing the image and reading it back.
 TEST(DiscImage, VerifyFindsOtherBytesThanTheFolders)
@@ -459,6 +478,9 @@ struct LongNames {
     std::size_t bytes;  // of each name
     bool folders;       // the names are folders', not files'
     bool miscounted;
+    // Where the check names the miscount, when not in the folder: folders nine deep are moved into
+    // one folder of the image, which the disc folder does not have, and the check names the disc.
+    const char* named = nullptr;
 };
 
 // clang-format off
@@ -476,6 +498,9 @@ const LongNames LongNameRows[] = {
     {"files in the disc folder",             "",            94,  120, false, true},
     {"folders of 120 bytes, one fewer",      "Extras/Many", 105, 120, true,  false},
     {"folders of 120 bytes",                 "Extras/Many", 106, 120, true,  true},
+    {"folders nine deep, moved",             "1/2/3/4/5/6/7", 79, 120, true,  false},
+    {"folders nine deep, moved and miscounted", "1/2/3/4/5/6/7", 80, 120, true, true, "."},
+    {"folders nine deep, as many as miscount elsewhere", "1/2/3/4/5/6/7", 106, 120, true, false},
 };
 // clang-format on
 
@@ -510,9 +535,9 @@ TEST(DiscImage, CheckForeseesWhereTheLibraryMiscountsLongNames)
                 EXPECT_EQ(problem.severity, Severity::Error) << row.name;
             }
         }
-        EXPECT_EQ(foreseen, row.miscounted
-                                ? std::vector<std::string>{*row.folder ? row.folder : "."}
-                                : std::vector<std::string>{})
+        const char* named = row.named != nullptr ? row.named : *row.folder ? row.folder : ".";
+        EXPECT_EQ(foreseen,
+                  row.miscounted ? std::vector<std::string>{named} : std::vector<std::string>{})
             << row.name;
 
         ImageRequest request;
