@@ -84,9 +84,15 @@ TEST_F(AboutBox, LinkTurnsSkyBlueUnderThePointerAndBlueAgainOffIt)
     }));
 }
 
-// In a build from the sources the link opens the sources' README.
+// In a build from the sources the link opens the sources' README; installed, the program opens
+// the README installed with it (share/doc/PACKAGE beside its bin folder). One test, as the
+// installed one is made beside this program, where the other would find it.
 TEST_F(AboutBox, ClickOpensTheDocumentationAndAFailureSaysNothing)
 {
+    const QString share = QCoreApplication::applicationDirPath() + QStringLiteral("/../share");
+    const QString docs = share + QStringLiteral("/doc/" LAUNCHER_PACKAGE_NAME);
+    QDir(share).removeRecursively();  // what a run stopped midway left
+
     // started are answered "not started".
     EXPECT_FALSE(ClosedWhileActing(form, [&] {
         QTest::mouseClick(Link(), Qt::LeftButton);
@@ -97,23 +103,16 @@ TEST_F(AboutBox, ClickOpensTheDocumentationAndAFailureSaysNothing)
     EXPECT_EQ(started[0].file, QUrl::fromLocalFile(readme).toEncoded().toStdString());
     EXPECT_TRUE(started[0].arguments.empty());
     EXPECT_TRUE(boxes.empty());
-}
 
-// Installed, the program opens the README installed with it: share/doc/PACKAGE beside its bin.
-TEST_F(AboutBox, ClickOpensTheInstalledReadmeWhereThereIsOne)
-{
-    const QString share = QCoreApplication::applicationDirPath() + QStringLiteral("/../share");
-    const QString docs = share + QStringLiteral("/doc/" LAUNCHER_PACKAGE_NAME);
-    QDir(share).removeRecursively();  // what a run stopped midway left
     ASSERT_TRUE(QDir().mkpath(docs));
-    QFile readme(docs + QStringLiteral("/README.md"));
-    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
-    readme.close();
+    QFile installed(docs + QStringLiteral("/README.md"));
+    ASSERT_TRUE(installed.open(QIODevice::WriteOnly));
+    installed.close();
+    const QString installedPath = QFileInfo(installed.fileName()).canonicalFilePath();
     EXPECT_FALSE(ClosedWhileActing(form, [&] { QTest::mouseClick(Link(), Qt::LeftButton); }));
-    const QString installed = QFileInfo(readme.fileName()).canonicalFilePath();
     QDir(share).removeRecursively();
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].file, QUrl::fromLocalFile(installed).toEncoded().toStdString());
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].file, QUrl::fromLocalFile(installedPath).toEncoded().toStdString());
 }
 
 TEST_F(AboutBox, ClickOnTheOtherLabelsOpensNothing)
