@@ -85,11 +85,10 @@ DiscPageContent DiscPageContentOf(const Catalogue& catalogue, const DiscPathFind
     DiscPageContent content;
     content.folder = find(DiscPageFolderName);
     for (const auto& entry : catalogue.Entries) {
-        content.movies.push_back({DiscBytesToUtf8(entry->Title),
-                                  PageLines(DiscBytesToUtf8(entry->Description)),
-                                  DiscBytesToUtf8(entry->Picture),
-                                  FoundPath(ImagesPrefix, entry->Picture, find),
-                                  FoundPath(MoviesPrefix, entry->Video, find)});
+        content.movies.push_back(
+            {DiscBytesToUtf8(entry->Title), PageLines(DiscBytesToUtf8(entry->Description)),
+             DiscBytesToUtf8(entry->Picture), FoundPath(ImagesPrefix, entry->Picture, find),
+             FoundPath(MoviesPrefix, entry->Video, find)});
     }
     for (const auto& codec : catalogue.Codecs) {
         content.codecs.push_back(
@@ -110,13 +109,25 @@ std::string HtmlText(std::string_view utf8)
             continue;
         }
         switch (*codePoint) {
-            case '&': text += "&amp;"; break;
-            case '<': text += "&lt;"; break;
-            case '>': text += "&gt;"; break;
-            case '"': text += "&quot;"; break;
-            case '\'': text += "&#39;"; break;
+            case '&':
+                text += "&amp;";
+                break;
+            case '<':
+                text += "&lt;";
+                break;
+            case '>':
+                text += "&gt;";
+                break;
+            case '"':
+                text += "&quot;";
+                break;
+            case '\'':
+                text += "&#39;";
+                break;
             case '\n':
-            case '\t': text += static_cast<char>(*codePoint); break;
+            case '\t':
+                text += static_cast<char>(*codePoint);
+                break;
             default:
                 // Controls are no text a browser shows; U+FFFD marks where they stood.
                 if (*codePoint < 0x20 || (*codePoint >= 0x7F && *codePoint <= 0x9F))

@@ -10,7 +10,7 @@
 #include <vector>
 
 struct DiscPageFile {
-    std::string path;   // relative to the disc folder, '/' between components, as the disc spells it
+    std::string path;  // relative to the disc folder, '/' between components, as the disc spells it
     std::string bytes;  // what it holds
 };
 
