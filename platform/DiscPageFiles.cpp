@@ -45,7 +45,7 @@ std::vector<DiscPageFile> DiscPageFiles(const std::string& root, const Catalogue
     const DiscPageContent content = DiscPageContentOf(
         catalogue, [&root](const std::string& path) { return FoundBelow(root, path); });
     std::vector<DiscPageFile> files;
-    files.push_back({DiscPageFileName, MakeDiscPage(content)});
+    files.push_back({FoundBelow(root, DiscPageFileName), MakeDiscPage(content)});
     for (const char* name : DiscPageFolderFiles) {
         files.push_back({content.folder + "/" + FoundBelow(Below(root, content.folder), name),
                          std::string(DiscPageFolderFile(name))});
