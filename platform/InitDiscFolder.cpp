@@ -4,6 +4,7 @@
 #include "platform/DiscPageFiles.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscPrograms.h"
+#include "platform/DiscStartFiles.h"
 #include "system/AtomicFile.h"
 #include "system/CurrentDir.h"
 #include "system/FileCopy.h"
@@ -72,8 +73,8 @@ std::string MissingProgramsText(const std::vector<std::string>& names)
     for (std::size_t i = 0; i < names.size(); ++i) {
         const char* separator = i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
         programs += separator + names[i];
-        builds += separator + std::string("\"make ") +
-                  (names[i] == WindowsProgramName ? "windows" : "linux-disc") + "\"";
+        const DiscStartFile* file = FindStartFile(names[i]);
+        builds += separator + std::string("\"make ") + (file ? file->build : "") + "\"";
     }
     const bool one = names.size() == 1;
     return "Init made the folders and the autorun files, but this computer has no " + programs +
