@@ -276,8 +276,6 @@ def demo_disc(driver, tools, source, work, screenshots):
         lambda d: d.execute_script("return document.getElementById('video').currentTime > 0.5"))
     check(driver.execute_script("return document.getElementById('video').error === null"),
           f"{name}: the WebM did not play")
-    if screenshots:
-        driver.save_screenshot(os.path.join(screenshots, "page-player.png"))
     driver.find_element(By.ID, "back").click()
     check(driver.find_element(By.ID, "menu").is_displayed(), f"{name}: no way back to the menu")
     check(driver.switch_to.active_element == webm, f"{name}: focus not back on the movie")
