@@ -17,7 +17,8 @@
 # make package - the Debian package build/disc-launcher_<version>_<arch>.deb from a Release build of
 #                the installed programs, with the two programs Init puts on discs (launcher.exe
 #                and launcher-linux, built first: both SDKs once, ~75 min the first time)
-# make screenshots - the README's pictures in docs/, taken from the demo disc under Xvfb
+# make screenshots - the README's pictures in docs/, taken from the demo disc under Xvfb, and the
+#                    disc's web page in headless chromium (page.png, page-phone.png)
 
 JOBS ?= $(shell nproc)
 ARGS ?=
@@ -91,8 +92,10 @@ package: windows linux-disc
 	cd build/package && cpack
 
 screenshots: configure
-	@cmake --build --preset dev -j $(JOBS) --target launcher
+	@cmake --build --preset dev -j $(JOBS) --target launcher write-page launcher-check
 	bash scripts/make-screenshots build/dev/app/launcher docs
+	/usr/bin/python3 tests/browser/page-test.py build/dev/tests/browser/write-page \
+	  build/dev/check/launcher-check examples/demo-disc tests/fixtures/hostile --screenshots docs
 
 clean:
 	rm -rf build

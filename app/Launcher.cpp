@@ -9,6 +9,7 @@
 #include "look/DesignColours.h"
 #include "look/LinkLabel.h"
 #include "platform/CoverCache.h"
+#include "platform/DiscPageFiles.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
 #include "platform/DrawnCover.h"
@@ -344,12 +345,17 @@ void TForm1::DeleteClick()
 
 void TForm1::InitClick()
 {
-    const DiscFolderInit init = InitDiscFolder(StartDir);
+    const DiscFolderInit init = InitDiscFolder(StartDir, *this);
     if (init.error) {
         ShowMessageBox(this,
                        QStringLiteral("Can't write %1: %2")
                            .arg(QString::fromLatin1(init.failedFile),
                                 QString::fromLocal8Bit(init.error.message().c_str())),
+                       QStringLiteral("Error"));
+        return;
+    }
+    if (!init.missingPrograms.empty()) {
+        ShowMessageBox(this, QString::fromStdString(MissingProgramsText(init.missingPrograms)),
                        QStringLiteral("Error"));
         return;
     }
@@ -372,6 +378,20 @@ void TForm1::SaveClick()
     if (CatalogueMissing && Entries.empty())
         ShowStatus({});
     CatalogueMissing = false;
+    WriteSavedPage();
+}
+
+// The disc's web page shows the catalogue as saved: it is made anew with every save.
+void TForm1::WriteSavedPage()
+{
+    const DiscPageWrite page = WriteDiscPage(std::string(), *this);
+    if (page.error) {
+        ShowMessageBox(this,
+                       QStringLiteral("Can't write %1: %2")
+                           .arg(DiscText(page.failedFile),
+                                QString::fromLocal8Bit(page.error.message().c_str())),
+                       QStringLiteral("Error"));
+    }
 }
 
 void TForm1::GenericClick()

@@ -92,6 +92,7 @@ private:
     void ActivateOnce();
     void EditEntry(CEntry& entry);
     void NoteChanges();
+    void WriteSavedPage();
     void ShowNotStarted(const QString& tried, const ShellOpenResult& result);
     void ShowStatus(const QString& text);
     void ShowCover(const QImage& drawn);  // null: black

@@ -1,12 +1,14 @@
 #include "check/DiscCheck.h"
 
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/DiscPage.h"
 #include "catalogue/LaunchText.h"
 #include "catalogue/ProfileFile.h"
 #include "check/ImageLayout.h"
 #include "check/ImageLeftover.h"
 #include "check/ImageLimits.h"
 #include "check/LayoutMiscount.h"
+#include "platform/DiscPageFiles.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscPrograms.h"
 #include "platform/DiscText.h"
@@ -535,6 +537,35 @@ void CheckLinuxStart(DiscCheck& check)
     }
 }
 
+// The web page, for viewers whose computers run neither program: there, and the same as the
+// catalogue makes it now, its folder's files too.
+void CheckPage(DiscCheck& check)
+{
+    if (!check.catalogueExists)
+        return;
+    if (LookUp(DiscPageFileName, false).kind == FileKind::Missing) {
+        Add(check, Severity::Warning, "page-missing", DiscPageFileName,
+            std::string(DiscPageFileName) +
+                " is missing: viewers whose computers run neither disc program get no menu in "
+                "their browser (Save writes it)");
+        return;
+    }
+    for (const DiscPageFile& file : DiscPageFiles(std::string(), check.catalogue)) {
+        Need(check, file.path);
+        const FileContents contents = ReadWholeFile(file.path, file.bytes.size() + 1);
+        if (!contents.exists) {
+            Add(check, Severity::Error, "page-out-of-date", file.path,
+                Shown(file.path) +
+                    " is missing: the web page shows no proper menu (Save writes it)");
+        } else if (contents.error || contents.bytes != file.bytes) {
+            Add(check, Severity::Error, "page-out-of-date", file.path,
+                Shown(file.path) +
+                    " is not what the catalogue makes now: a browser shows another menu than the "
+                    "launcher (Save writes it anew)");
+        }
+    }
+}
+
 // Whether the catalogue needs path (relative to the folder, '/' between components): one of its
 // files, or a folder on the way to one.
 bool IsNeeded(const DiscCheck& check, const std::string& path)
@@ -932,6 +963,7 @@ DiscCheck CheckDisc(const std::string& folder)
             CheckCodec(check, j, *check.catalogue.Codecs[j]);
         CheckAutostart(check);
         CheckLinuxStart(check);
+        CheckPage(check);
         CheckFolder(check);
     });
     if (entered) {

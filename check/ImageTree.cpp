@@ -3,6 +3,7 @@
 #include "check/ImageLeftover.h"
 #include "check/ImageLimits.h"
 #include "platform/DiscPrograms.h"
+#include "platform/DiscStartFiles.h"
 #include "platform/InitDiscFolder.h"
 
 #include <algorithm>
@@ -16,20 +17,32 @@ namespace {
 
 std::string SystemError(int error) { return std::strerror(error); }
 
-// Whether a file of the disc's root is one that Linux desktops start: those are executable on the
-// disc whatever the folder's bits are.
-bool StartedOnLinux(const std::string& relative)
+// The mode the table of start files gives a file of the disc's root, or the web page's folder's
+// files; as the folder has it for every other file.
+StartFileMode StartMode(const std::string& relative)
 {
-    return relative == LinuxAutorunFileName || relative == LinuxProgramName;
+    const std::size_t slash = relative.find('/');
+    const DiscStartFile* file = FindStartFile(relative.substr(0, slash));
+    if (!file || (slash != std::string::npos && file->name != std::string(DiscPageFolderName)))
+        return StartFileMode::AsFolder;
+    return file->mode;
 }
 
 }  // namespace
 
 unsigned ImageMode(const std::string& relative, const struct stat& status)
 {
-    const bool runnable = S_ISDIR(status.st_mode) || (status.st_mode & 0111) != 0 ||
-                          (S_ISREG(status.st_mode) && StartedOnLinux(relative));
-    return runnable ? 0555 : 0444;
+    if (S_ISDIR(status.st_mode))
+        return 0555;
+    switch (StartMode(relative)) {
+        case StartFileMode::Runnable:
+            return S_ISREG(status.st_mode) ? 0555 : 0444;
+        case StartFileMode::ReadOnly:
+            return 0444;
+        case StartFileMode::AsFolder:
+            break;
+    }
+    return (status.st_mode & 0111) != 0 ? 0555 : 0444;
 }
 
 void SetAttributes(IsoNode* node, const struct stat& status, unsigned mode)

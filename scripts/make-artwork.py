@@ -19,6 +19,11 @@ instead of whatever shaping library happens to be installed.
 
 icons/disc-N.png  the desktop's icon of the installed program, N by N pixels for each
                   of DESKTOP_ICON_SIZES: the disc icon of the Windows program.
+
+page/film-left.png, page/film-right.png, page/header.png
+                  the disc's web page's artwork, which Save copies into the disc's Menu
+                  folder: the background's two film strips (the rest of it is black, which
+                  the page is anyway) and the header, as lossless pictures a browser scales.
 """
 
 import os
@@ -278,6 +283,17 @@ def main():
         picture.save(jpeg, "JPEG", **JPEG_OPTIONS)
         write_pixels(Image.open(jpeg), os.path.join(out, name + ".pixels"))
     save_icon(os.path.join(out, "launcher.ico"))
+    save_page_artwork(os.path.join(out, "page"), make_background(), make_header())
+
+
+def save_page_artwork(folder, background, header):
+    os.makedirs(folder, exist_ok=True)
+    width, height = BACKGROUND_SIZE
+    background.crop((0, 0, LEFT_LIMIT, height)).save(os.path.join(folder, "film-left.png"),
+                                                     "PNG", optimize=True)
+    background.crop((RIGHT_START, 0, width, height)).save(os.path.join(folder, "film-right.png"),
+                                                          "PNG", optimize=True)
+    header.save(os.path.join(folder, "header.png"), "PNG", optimize=True)
 
 
 # The sizes an icon theme looks for first; the desktop scales the nearest one for the rest.

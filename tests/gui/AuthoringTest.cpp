@@ -1,3 +1,4 @@
+#include "catalogue/DiscPage.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/EditDialog.h"
 #include "dialogs/SettingsDialog.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -19,7 +21,19 @@
 
 namespace {
 
-using Authoring = LauncherTest;
+// This machine's disc programs: stand-ins where Init looks for them.
+class Authoring : public LauncherTest {
+protected:
+    void GiveDiscPrograms()
+    {
+        for (const char* name : {"launcher.exe", "launcher-linux"}) {
+            WriteDiscFile(Machine.path(), QLatin1String(name), std::string("stand-in for ") + name);
+            discProgramPlaces[name] = {(Machine.path() + "/" + name).toStdString()};
+        }
+    }
+
+    QTemporaryDir Machine;
+};
 
 TEST_F(Authoring, AddAppendsAnEmptyMovieUpToTen)
 {
@@ -96,6 +110,7 @@ TEST_F(Authoring, InitPreparesTheDiscFolder)
 {
     const std::string catalogue = CatalogueText({"One"});
     TForm1& form = Start(catalogue, true);
+    GiveDiscPrograms();
     QDir(disc()).mkdir("Movies");  // an existing folder is no problem
     TestFolder elsewhere;
     QDir::setCurrent(FolderPath(elsewhere));
@@ -122,6 +137,44 @@ TEST_F(Authoring, InitPreparesTheDiscFolder)
     EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
     EXPECT_EQ(ReadDiscFile(disc(), "autorun.sh"), "#!/bin/sh\nexec ./launcher-linux --my-own\n");
     EXPECT_EQ(boxes.back().text, "Init done");
+}
+
+// Init writes the web page when the disc has none; Save makes it anew from what it saved.
+TEST_F(Authoring, InitAndSaveWriteTheWebPage)
+{
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    GiveDiscPrograms();
+    form.InitClick();
+    const std::string page = ReadDiscFile(disc(), "Open me in a browser.html");
+    EXPECT_NE(page.find("<span>One</span>"), std::string::npos);
+    for (const char* name : DiscPageFolderFiles)
+        EXPECT_FALSE(ReadDiscFile(disc(), QStringLiteral("Menu/") + QLatin1String(name)).empty())
+            << name;
+
+    // The author's own page stays through Init.
+    WriteDiscFile(disc(), "Open me in a browser.html", "my own page");
+    form.Entries[0]->Title = "Two <b>";
+    form.InitClick();
+    EXPECT_EQ(ReadDiscFile(disc(), "Open me in a browser.html"), "my own page");
+    EXPECT_EQ(boxes.back().text, "Init done");
+
+    answers = {MessageAnswer::Yes};
+    form.SaveClick();
+    EXPECT_NE(ReadDiscFile(disc(), "Open me in a browser.html").find("<span>Two &lt;b&gt;</span>"),
+              std::string::npos);
+}
+
+TEST_F(Authoring, SaveSaysWhenThePageCannotBeWritten)
+{
+    TForm1& form = Start(CatalogueText({"One"}), true);
+    QDir(disc()).mkdir("Open me in a browser.html");  // a folder in the way fails even for root
+    answers = {MessageAnswer::Yes};
+    form.SaveClick();
+    EXPECT_FALSE(form.Modified) << "the catalogue is saved all the same";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].caption, "Error");
+    EXPECT_TRUE(boxes[1].text.startsWith("Can't write Open me in a browser.html: "))
+        << boxes[1].text.toStdString();
 }
 
 // The file Init writes starts the program beside it from any current folder, whether the shell
@@ -178,7 +231,8 @@ TEST_F(Authoring, InitPutsTheDiscProgramsOnTheDisc)
     EXPECT_EQ(boxes.back().text, "Init done");
 }
 
-TEST_F(Authoring, InitWithoutDiscProgramsDoesTheRest)
+// Without the disc programs Init does the rest, and says which are missing and how to get them.
+TEST_F(Authoring, InitWithoutDiscProgramsDoesTheRestAndSaysSo)
 {
     // The recorder's default: this machine has no disc programs.
     TForm1& form = Start(CatalogueText({"One"}), true);
@@ -188,20 +242,42 @@ TEST_F(Authoring, InitWithoutDiscProgramsDoesTheRest)
     EXPECT_TRUE(QFileInfo::exists(disc() + "/autorun.sh"));
     EXPECT_EQ(ReadDiscFile(disc(), "autorun.inf").size(), 49u);
     EXPECT_TRUE(QFileInfo(disc() + "/Images").isDir());
+    EXPECT_TRUE(QFileInfo::exists(disc() + "/Open me in a browser.html"));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Init done");
-    EXPECT_EQ(boxes[0].caption, "Success");
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text,
+              "Init made the folders and the autorun files, but this computer has no launcher.exe "
+              "and launcher-linux to put on the disc: they start the launcher for the disc's "
+              "viewers. Install the package disc-launcher, which has them, or build them from the "
+              "sources with \"make windows\" and \"make linux-disc\"; then press Init again.");
+
+    // One of the two.
+    WriteDiscFile(Machine.path(), "launcher.exe", "MZ");
+    discProgramPlaces["launcher.exe"] = {(Machine.path() + "/launcher.exe").toStdString()};
+    form.InitClick();
+    EXPECT_EQ(ReadDiscFile(disc(), "launcher.exe"), "MZ");
+    EXPECT_EQ(boxes.back().text,
+              "Init made the folders and the autorun files, but this computer has no "
+              "launcher-linux to put on the disc: it starts the launcher for the disc's viewers. "
+              "Install the package disc-launcher, which has it, or build it from the sources with "
+              "\"make linux-disc\"; then press Init again.");
+
+    GiveDiscPrograms();
+    form.InitClick();
+    EXPECT_EQ(boxes.back().text, "Init done");
+    EXPECT_EQ(boxes.back().caption, "Success");
 }
 
 // Folders that are there in another letter case are the disc's folders: no second set is made.
 TEST_F(Authoring, InitTakesFoldersInAnyLetterCaseAsThere)
 {
     TForm1& form = Start(CatalogueText({"One"}), true);
+    GiveDiscPrograms();
     for (const char* name : {"images", "MOVIES", "coDecs"})
         ASSERT_TRUE(QDir(disc()).mkdir(name));
     form.InitClick();
     EXPECT_EQ(QDir(disc()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({"MOVIES", "coDecs", "images"}));
+              QStringList({"MOVIES", "Menu", "coDecs", "images"}));
     EXPECT_EQ(boxes.back().text, "Init done");
 }
 

@@ -1,7 +1,9 @@
 // The disc check, one folder a row: a clean disc, the same disc with one thing wrong, and every
 // hostile disc folder. Each row gives the problem lines it must print, in order.
 
+#include "catalogue/CatalogueFile.h"
 #include "check/DiscCheck.h"
+#include "platform/DiscPageFiles.h"
 #include "platform/InitDiscFolder.h"
 #include "tests/gui/hostile/DiscMaker.h"
 #include "tests/gui/hostile/RowExpectation.h"
@@ -111,8 +113,20 @@ public:
 
     std::string Root() const { return folder.Path(); }
 
+    // The web page as Save leaves it with the catalogue as it is now.
+    void SavePage()
+    {
+        Catalogue catalogue;
+        LoadCatalogue(catalogue, Path("pelmo.ini"), [](const std::string&, const std::string&) {});
+        ASSERT_FALSE(WriteDiscPage(Root(), catalogue).error);
+    }
+    // The page stays as the row leaves it; otherwise it is saved anew after the row's change.
+    void KeepPage() { pageKept = true; }
+    bool PageKept() const { return pageKept; }
+
 private:
     TestFolder folder;
+    bool pageKept = false;
 };
 
 // Lines more than one row expects.
@@ -299,6 +313,41 @@ const Row Rows[] = {
      [](DiscFolder& d) { d.Edit("Params=\"%s\"", "Params=-fullscreen"); },
      {"warning template-no-movie player: the player's template \"-fullscreen\" holds no %s: the "
       "player starts without the movie"},
+     false},
+    {"web page missing",
+     [](DiscFolder& d) {
+         d.KeepPage();
+         d.Remove("Open me in a browser.html");
+     },
+     {"warning page-missing Open me in a browser.html: Open me in a browser.html is missing: "
+      "viewers whose computers run neither disc program get no menu in their browser (Save "
+      "writes it)"},
+     false},
+    {"web page out of date",
+     [](DiscFolder& d) {
+         d.KeepPage();
+         d.Edit("Title=Second", "Title=Changed");
+         d.Remove("Menu/menu.js");
+         d.Write("Menu/header.png", "another picture");
+     },
+     {"error page-out-of-date Open me in a browser.html: Open me in a browser.html is not what "
+      "the catalogue makes now: a browser shows another menu than the launcher (Save writes it "
+      "anew)",
+      "error page-out-of-date Menu/menu.js: Menu/menu.js is missing: the web page shows no proper "
+      "menu (Save writes it)",
+      "error page-out-of-date Menu/header.png: Menu/header.png is not what the catalogue makes "
+      "now: a browser shows another menu than the launcher (Save writes it anew)"},
+     true},
+    {"web page and its folder in other letter cases",
+     [](DiscFolder& d) {
+         d.Rename("Open me in a browser.html", "OPEN ME IN A BROWSER.HTML");
+         d.Rename("Menu", "menu");
+     },
+     {},
+     false},
+    {"web page saved with the catalogue in another encoding",
+     [](DiscFolder& d) { d.Edit("Title=Second", "Title=Caf\xE9 <b>"); },
+     {},
      false},
     {"autorun.inf missing",
      [](DiscFolder& d) { d.Remove("autorun.inf"); },
@@ -606,7 +655,10 @@ TEST_P(DiscCheckTable, GivesTheProblemLines)
 {
     const Row& row = GetParam();
     DiscFolder disc;
+    disc.SavePage();
     row.change(disc);
+    if (!disc.PageKept())
+        disc.SavePage();
     if (HasFatalFailure())
         return;
     const DiscCheck check = CheckDisc(disc.Root());

@@ -3,7 +3,9 @@
 // and each row states what each viewer gets, what the tool said and its exit code. libarchive
 // (bsdtar) reads every image too, as a reader of its own.
 
+#include "catalogue/CatalogueFile.h"
 #include "check/DiscImage.h"
+#include "platform/DiscPageFiles.h"
 #include "platform/InitDiscFolder.h"
 #include "tests/support/TestFolder.h"
 #include "tests/unit/check/LinuxProgramStandIn.h"
@@ -61,6 +63,13 @@ public:
     }
 
     std::string Folder() const { return Root.File("disc"); }
+    // The web page as Save leaves it with the catalogue as the row made it.
+    void SavePage()
+    {
+        struct Catalogue catalogue;
+        LoadCatalogue(catalogue, Path("pelmo.ini"), [](const std::string&, const std::string&) {});
+        ASSERT_FALSE(WriteDiscPage(Folder(), catalogue).error);
+    }
     std::string Path(const std::string& name) const { return Folder() + "/" + name; }
     std::string Out() const { return Root.File("out"); }
     std::string Image() const { return Out() + "/disc.iso"; }
@@ -328,6 +337,20 @@ const Row Rows[] = {
       {"launcher-linux", "file " + std::to_string(LinuxProgramStandIn().size())}},
      {{"autorun.sh", "file " + std::to_string(std::string(LinuxAutorunText).size()) + " 0555"},
       {"launcher-linux", "file " + std::to_string(LinuxProgramStandIn().size()) + " 0555"}}},
+    {"the web page: read-only on the disc whatever the folder says",
+     [](Disc& d) {
+         d.SavePage();
+         fs::permissions(d.Path("Open me in a browser.html"), fs::perms(0755));
+         fs::permissions(d.Path("Menu/menu.js"), fs::perms(0775));
+     },
+     {},
+     0,
+     {"Problems:  none"},
+     {{"Menu/menu.js", "file " + std::to_string(DiscPageFolderFile("menu.js").size())}},
+     {{"Menu", "folder 0555"},
+      {"Menu/menu.js", "file " + std::to_string(DiscPageFolderFile("menu.js").size()) + " 0444"},
+      {"Menu/header.png",
+       "file " + std::to_string(DiscPageFolderFile("header.png").size()) + " 0444"}}},
     {"Windows names, not needed",
      [](Disc& d) {
          d.Write("Extras/what?.txt", "q");
@@ -451,6 +474,7 @@ TEST_P(ImageRoundTrip, GivesEachViewerWhatTheRowSays)
     const Row& row = GetParam();
     Disc disc;
     row.make(disc);
+    disc.SavePage();
     if (HasFatalFailure())
         return;
     const std::string image = row.output.empty() ? disc.Image() : disc.Path(row.output);
