@@ -1162,7 +1162,16 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     const int fd = temporary.Descriptor();
     // libisofs hands out whole requests only: a request beyond the end of the image gets nothing.
     // So the last request asks for exactly what is left (whole sectors, as the image is).
+    const auto cancelled = [&request, &result] {
+        if (!request.cancel || !request.cancel->load())
+            return false;
+        result.cancelled = true;
+        result.error = "cancelled: nothing written";
+        return true;
+    };
     while (written < total) {
+        if (cancelled())
+            return result;
         const auto wanted =
             static_cast<int>(std::min<std::uint64_t>(chunk.size(), total - written));
         const int got = source.Read(chunk.data(), wanted);
@@ -1223,6 +1232,8 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     // What each viewer's system gets: both trees read back and held against the folder.
     std::map<std::string, std::string> verified;
     for (const ImageView view : {ImageView::Joliet, ImageView::RockRidge}) {
+        if (cancelled())
+            return result;
         std::string error;
         CompareView(temporary.Name(), view, tree, request.verify, verified, result.viewProblems,
                     error);
@@ -1239,6 +1250,8 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         return result;
     }
 
+    if (cancelled())
+        return result;
     if (const int error = temporary.KeepAs(output)) {
         result.error =
             "cannot write " + request.output + ": " + SystemError(error) + ": nothing written";

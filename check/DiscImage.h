@@ -3,6 +3,7 @@
 // and permission bits for Linux, ISO level 3 when a file needs it. Read back after writing through
 // each system's tree, so that what is checked is what the viewers get.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ struct ImageRequest {
     // Called once the folder has been read, before any file's content is: what happens to the
     // folder from then on happens while the image is written.
     std::function<void()> folderRead;
+    // Set from any thread to stop the run: it ends as failed, with nothing written, soon after.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The two trees of the image and who reads them.
@@ -44,6 +47,7 @@ struct ViewProblem {
 
 struct ImageResult {
     std::string error;        // one sentence, empty when the image was written
+    bool cancelled = false;   // the run was stopped by its request's cancel
     std::string label;        // the volume label of ISO 9660 and Rock Ridge (Linux shows it)
     std::string jolietLabel;  // the Joliet volume label (Windows shows it)
     int isoLevel = 0;
