@@ -158,6 +158,7 @@ void ImageDialog::Start()
     request.label = Label->text().toStdString();
     request.needed = Needed;
     request.cancel = &Cancelled;
+    request.folderRead = FolderRead;
     // The writer's thread tells; the window's thread shows.
     request.progress = [this](std::uint64_t written, std::uint64_t total) {
         QMetaObject::invokeMethod(

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     QPushButton* CancelButton() const { return Stop; }
     QPushButton* BurnButton() const { return Burn; }
     QPushButton* ShowFolderButton() const { return ShowFolder; }
+
+    // Called in the writer's thread once the folder is read, before the image is written: tests
+    // hold the run there.
+    std::function<void()> FolderRead;
 
 signals:
     void Finished();  // the run is over; Report() says how
