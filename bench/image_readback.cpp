@@ -1,7 +1,7 @@
 // The read-back part of launcher-check --image alone: both trees of an image read as Windows
 // (Joliet) and Linux (Rock Ridge) read them, as the image writer does after writing. bench/image.sh
 // holds its time against the whole image run. Prints the seconds it took.
-#include "check/DiscImage.h"
+#include "check/ImageReadBack.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "catalogue/LaunchText.h"
 #include "catalogue/ProfileFile.h"
 #include "check/ImageLeftover.h"
+#include "check/ImageLimits.h"
 #include "check/LayoutMiscount.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscPrograms.h"
@@ -29,15 +30,6 @@
 #include <optional>
 
 namespace {
-
-constexpr const char* AutorunName = "autorun.inf";
-
-// The image's Joliet names hold up to 103 UTF-16 units (the standard's 64 are too few for the
-// names of home videos; Windows reads the longer ones); ISO 9660 levels 1 and 2 hold files below
-// 4 GiB.
-constexpr std::size_t JolietNameUnits = 103;
-constexpr std::uint64_t LargestLevel2File = 0xFFFFFFFFull;
-constexpr std::uint64_t Sector = 2048;
 
 // Titles in a subject are cut as the loader's messages cut them: a subject names the movie, it
 // does not quote it.
@@ -410,23 +402,23 @@ std::string AutorunProgram(std::string value)
 
 void CheckAutostart(DiscCheck& check)
 {
-    const Lookup autorun = LookUp(AutorunName, false);
+    const Lookup autorun = LookUp(AutorunFileName, false);
     if (autorun.kind != FileKind::File) {
-        Add(check, Severity::Warning, "autorun-missing", AutorunName,
+        Add(check, Severity::Warning, "autorun-missing", AutorunFileName,
             "autorun.inf is missing: the disc does not start the launcher by itself on Windows "
             "(Init writes it)");
     } else {
         Need(check, autorun.path);
         const FileContents contents = ReadWholeFile(autorun.path, MaxCatalogueBytes);
         if (contents.error == std::errc::file_too_large) {
-            Add(check, Severity::Warning, "autorun-too-large", AutorunName,
+            Add(check, Severity::Warning, "autorun-too-large", AutorunFileName,
                 TooLargeText(autorun.path, contents.size) +
                     ": Windows does not start the launcher from it");
         }
         const std::string program =
             AutorunProgram(ProfileFile(contents.bytes).Get("AutoRun", "open", ""));
         if (!SameIgnoringCase(program, WindowsProgramName)) {
-            Add(check, Severity::Warning, "autorun-other-program", AutorunName,
+            Add(check, Severity::Warning, "autorun-other-program", AutorunFileName,
                 "autorun.inf starts \"" + Shown(program) +
                     "\", not launcher.exe: inserting the disc does not start the launcher");
         }
@@ -603,6 +595,7 @@ struct Walk {
     std::uint64_t roundedBytes = 0;
     std::uint64_t entries = 0;
     std::uint64_t folders = 1;
+    bool fileTooLarge = false;           // one file alone is more than an image holds
     std::vector<std::string> ancestors;  // the folders being walked, links resolved
     // What each folder puts into the image, by its path ("" for the disc folder), in walk order.
     std::vector<std::pair<std::string, std::vector<LayoutEntry>>> imaged;
@@ -689,8 +682,14 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
             const std::uint64_t size = status.size;
             check.fileBytes += size;
             ++check.fileCount;
-            walk.roundedBytes += (size + Sector - 1) / Sector * Sector;
-            if (size > LargestLevel2File) {
+            walk.roundedBytes += (size + ImageSector - 1) / ImageSector * ImageSector;
+            if (size > LargestImage) {
+                walk.fileTooLarge = true;
+                Add(check, Severity::Error, "file-too-large", path,
+                    "the file is " + ShownSize(size) +
+                        ": an ISO 9660 image holds less than 8 TiB (8.8 TB), so no disc image "
+                        "can hold it");
+            } else if (size > LargestLevel2File) {
                 Add(check, Severity::Warning, "file-over-4gib", path,
                     "the file is " + ShownSize(size) +
                         ", over 4 GiB: its disc needs ISO level 3, which some older systems "
@@ -734,9 +733,14 @@ void CheckFolder(DiscCheck& check)
     // Three directory trees (ISO 9660, Joliet, Rock Ridge names) of about a hundred bytes an entry,
     // a sector per folder in each, and the volume's own few hundred kilobytes.
     check.imageBytes =
-        walk.roundedBytes + walk.entries * 3 * 128 + walk.folders * 3 * Sector + 512 * 1024;
+        walk.roundedBytes + walk.entries * 3 * 128 + walk.folders * 3 * ImageSector + 512 * 1024;
     check.fits = MediaFitting(check.imageBytes);
-    if (check.fits.empty()) {
+    if (check.imageBytes > LargestImage && !walk.fileTooLarge) {
+        Add(check, Severity::Error, "image-too-large", "disc",
+            "about " + ShownSize(check.imageBytes) +
+                ": an ISO 9660 image holds less than 8 TiB (8.8 TB), so no disc image can hold "
+                "the folder");
+    } else if (check.fits.empty()) {
         const Medium& largest = Media[std::size(Media) - 1];
         Add(check, Severity::Warning, "too-large", "disc",
             "about " + ShownSize(check.imageBytes) + ": more than a " + largest.name + " holds (" +

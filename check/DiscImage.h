@@ -1,7 +1,9 @@
 #pragma once
 // The ISO 9660 image of a disc folder, ready to burn: Joliet names for Windows, Rock Ridge names
 // and permission bits for Linux, ISO level 3 when a file needs it. Read back after writing through
-// each system's tree, so that what is checked is what the viewers get.
+// each system's tree (check/ImageReadBack.h), so that what is checked is what the viewers get.
+
+#include "check/ImageReadBack.h"
 
 #include <atomic>
 #include <cstdint>
@@ -29,22 +31,6 @@ struct ImageRequest {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// The two trees of the image and who reads them.
-enum class ImageView {
-    Joliet,     // Windows
-    RockRidge,  // Linux and the other Unix systems
-};
-
-const char* ViewName(ImageView view);  // "Windows (Joliet)", "Linux (Rock Ridge)"
-
-// Something a tree of the image holds differently from the folder.
-struct ViewProblem {
-    ImageView view = ImageView::Joliet;
-    bool needed = false;  // the catalogue needs it: a viewer of that system sees a failure
-    std::string path;     // as the folder spells it
-    std::string text;     // one sentence
-};
-
 struct ImageResult {
     std::string error;        // one sentence, empty when the image was written
     bool cancelled = false;   // the run was stopped by its request's cancel
@@ -64,28 +50,6 @@ struct ImageResult {
 // Symbolic links to files and folders go in as what they lead to; leftovers of image runs
 // (check/ImageLeftover.h) are left out, unless the catalogue needs them.
 ImageResult WriteDiscImage(const ImageRequest& request);
-
-// A file or folder of an image as one system reads it.
-struct ImageEntry {
-    enum class Kind { File, Folder, Link, Other };
-    std::string path;  // relative to the root, separated by '/'
-    Kind kind = Kind::File;
-    std::uint64_t size = 0;  // of a File
-    unsigned mode = 0;       // permission bits
-    unsigned uid = 0, gid = 0;
-};
-
-struct ImageListing {
-    std::string error;                // why the image cannot be read that way
-    std::string label;                // the volume label that tree's system shows
-    std::vector<ImageEntry> entries;  // in tree order: a folder before what it holds
-};
-
-// Reads an image's tree as the view's system does, with libisofs's own reader.
-ImageListing ReadImage(const std::string& image, ImageView view);
-
-// The content of the file at path in the image's tree of view; empty when there is none.
-std::string ReadImageFile(const std::string& image, ImageView view, const std::string& path);
 
 // A name as a volume label of ISO 9660: upper-case letters, digits and '_' (everything else
 // becomes '_'), at most 32 of them; "DISC" when nothing is left.

@@ -1,12 +1,14 @@
 #include "check/LayoutMiscount.h"
 
+#include "check/ImageLimits.h"
+
 #include <algorithm>
 #include <set>
 
 namespace {
 
 // The sizes libisofs 1.5.4 works with (ecma119.c, rockridge.c, filesrc.c).
-constexpr std::size_t Block = 2048;
+constexpr std::size_t Block = ImageSector;
 constexpr std::size_t MaxIdentifier = 31;      // level 2 and 3
 constexpr std::size_t RecordSpace = 254;       // the largest directory record
 constexpr std::size_t FixedEntries = 70;       // PX (44, Rock Ridge 1.12) and TF (26)
@@ -14,7 +16,7 @@ constexpr std::size_t NameHeader = 5;          // of an NM entry
 constexpr std::size_t ContinuationEntry = 28;  // CE
 // The continuation area of the root's "." entry holds the ER entry of Rock Ridge 1.12.
 constexpr std::size_t RootExtensionRecord = 182;
-constexpr std::uint64_t LargestSection = 0xFFFFFFFFull;
+constexpr std::uint64_t LargestSection = LargestLevel2File;
 constexpr std::uint64_t ExtentSize = 0xFFFFF800ull;
 
 bool IsDChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }

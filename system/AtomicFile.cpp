@@ -40,8 +40,8 @@ std::error_code WriteAll(int fd, std::string_view bytes)
     return {};
 }
 
-// A name beside the target that no other save uses at the same time.
-std::string TemporaryName(const std::string& target, int attempt)
+// A name beside the target, beginning with prefix, that no other save uses at the same time.
+std::string TemporaryName(const std::string& target, const std::string& prefix, int attempt)
 {
     static std::atomic<unsigned> counter{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -49,57 +49,9 @@ std::string TemporaryName(const std::string& target, int attempt)
     std::string name = folder;
     if (!IsSeparator(name.back()))
         name += Separator();
-    return name + "." + FileName(target) + "." + std::to_string(ProcessNumber()) + "-" +
+    return name + prefix + std::to_string(ProcessNumber()) + "-" +
            std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp";
 }
-
-class TemporaryFile {
-public:
-    ~TemporaryFile()
-    {
-        if (Fd >= 0)
-            CloseQuietly(Fd);
-        if (!Name.empty())
-            RemoveQuietly(Name);
-    }
-
-    std::error_code Create(const std::string& target, mode_t mode)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = TemporaryName(target, attempt);
-            Fd = Calls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
-            if (Fd >= 0) {
-                Name = name;
-                return {};
-            }
-            if (errno != EEXIST)
-                return LastError();
-        }
-        return std::make_error_code(std::errc::file_exists);
-    }
-
-    int Descriptor() const { return Fd; }
-    const std::string& FileName() const { return Name; }
-
-    std::error_code Close()
-    {
-        const int fd = Fd;
-        Fd = -1;
-        return Calls().Close(fd) == 0 ? std::error_code() : LastError();
-    }
-
-    std::error_code RenameOver(const std::string& target)
-    {
-        if (Calls().Rename(Name.c_str(), target.c_str()) != 0)
-            return LastError();
-        Name.clear();
-        return {};
-    }
-
-private:
-    int Fd = -1;
-    std::string Name;
-};
 
 // Where the file's bytes first differ from bytes (the shorter length when one is a prefix of the
 // other). Reads from the start, a buffer at a time.
@@ -182,38 +134,85 @@ std::string atomicfile::FileName(const std::string& path)
     return path.substr(start);
 }
 
-std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes,
-                                      NewFile newFile)
+FileReplacement::~FileReplacement()
+{
+    if (Fd >= 0)
+        CloseQuietly(Fd);
+    if (!Name.empty())
+        RemoveQuietly(Name);
+}
+
+std::error_code FileReplacement::Begin(const std::string& path, const std::string& namePrefix,
+                                       NewFile newFile)
 {
     Target target;
     target.mode = newFile == NewFile::Program ? 0777 : 0666;
     if (auto error = Inspect(path, target))
         return error;
-
-    TemporaryFile temporary;
-    if (auto error = temporary.Create(target.path, target.mode)) {
-        if (target.exists && RefusesNewFiles(error))
-            return RewriteInPlace(target.path, bytes);
-        return error;
+    TargetPath = target.path;
+    TargetExists = target.exists;
+    Attributes = target.attributes;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 100)
+            return std::make_error_code(std::errc::file_exists);
+        const std::string name = TemporaryName(
+            target.path, namePrefix.empty() ? "." + FileName(target.path) + "." : namePrefix,
+            attempt);
+        Fd = Calls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, target.mode);
+        if (Fd >= 0) {
+            Name = name;
+            break;
+        }
+        if (errno != EEXIST)
+            return LastError();
     }
     if (target.exists) {
         // Ownership first: changing it may clear set-id bits that the mode then restores.
-        CarryOwner(temporary.Descriptor(), target);
-        if (Calls().Fchmod(temporary.Descriptor(), target.mode) != 0)
+        CarryOwner(Fd, target);
+        if (Calls().Fchmod(Fd, target.mode) != 0)
             return LastError();
     }
-    if (auto error = WriteAll(temporary.Descriptor(), bytes))
-        return error;
-    if (Calls().Fsync(temporary.Descriptor()) != 0)
-        return LastError();
-    if (auto error = temporary.Close())
-        return error;
-    if (target.exists)
-        CarryMarks(temporary.FileName(), target);
-    if (auto error = temporary.RenameOver(target.path))
-        return error;
-    SyncRename(ParentFolder(target.path));
     return {};
+}
+
+std::error_code FileReplacement::Commit()
+{
+    if (Calls().Fsync(Fd) != 0)
+        return LastError();
+    const int fd = Fd;
+    Fd = -1;
+    if (Calls().Close(fd) != 0)
+        return LastError();
+    if (TargetExists) {
+        Target target;
+        target.path = TargetPath;
+        target.exists = true;
+        target.attributes = Attributes;
+        CarryMarks(Name, target);
+    }
+    if (Calls().Rename(Name.c_str(), TargetPath.c_str()) != 0)
+        return LastError();
+    Name.clear();
+    SyncRename(ParentFolder(TargetPath));
+    return {};
+}
+
+std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                      NewFile newFile)
+{
+    FileReplacement replacement;
+    if (auto error = replacement.Begin(path, {}, newFile)) {
+        // A folder that takes no new file, or a file that is not there yet: the refusal stands.
+        if (replacement.Descriptor() < 0 && RefusesNewFiles(error)) {
+            Target target;
+            if (!Inspect(path, target) && target.exists)
+                return RewriteInPlace(target.path, bytes);
+        }
+        return error;
+    }
+    if (auto error = WriteAll(replacement.Descriptor(), bytes))
+        return error;
+    return replacement.Commit();
 }
 
 FileReplaceCalls SetFileReplaceResponder(const FileReplaceCalls& calls)

@@ -43,6 +43,36 @@ enum class NewFile { Document, Program };
 std::error_code ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                                       NewFile newFile = NewFile::Document);
 
+// A replacement too large to hold in memory (a disc image), written piece by piece through the
+// new file's descriptor: the same steps and refusals as ReplaceFileAtomically, without its rewrite
+// in place (a folder that takes no new file gets none). The new file's name begins with
+// namePrefix (by default a dot and the target's name): a short prefix leaves room for it beside
+// the longest name a folder holds.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    ~FileReplacement();  // the new file goes unless it replaced the target
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Makes the new file beside the target (links followed) with the old file's permission bits
+    // and, where allowed, its owner.
+    std::error_code Begin(const std::string& path, const std::string& namePrefix,
+                          NewFile newFile = NewFile::Document);
+    int Descriptor() const { return Fd; }
+    // The new file, while it is being written.
+    const std::string& NewPath() const { return Name; }
+    // Flushes the new file to the medium, renames it over the target and makes the rename last.
+    std::error_code Commit();
+
+private:
+    std::string TargetPath;
+    std::string Name;
+    int Fd = -1;
+    bool TargetExists = false;
+    std::uint32_t Attributes = 0;
+};
+
 // The system calls a replacement makes, one pointer each: the real ones unless a test installs
 // others. Through them a test fails any single step (a full disc, a medium pulled out, a rename
 // refused) or stops the process between two steps, and then checks what is left on the disc.

@@ -138,6 +138,8 @@ struct Row {
 };
 
 const std::uint64_t GB = 1'000'000'000;
+const std::uint64_t MiB = 1ull << 20;
+const std::uint64_t TiB = 1ull << 40;
 
 const Row Rows[] = {
     {"clean", [](DiscFolder&) {}, {}, false},
@@ -476,6 +478,30 @@ const Row Rows[] = {
      {"warning file-over-4gib Movies/long.avi: the file is 4.3 GB, over 4 GiB: its disc needs ISO "
       "level 3, which some older systems cannot read"},
      false},
+    {"a file of 8 TiB, more than an ISO 9660 image holds",
+     [](DiscFolder& d) { d.Sparse("Movies/huge.avi", TiB * 8); },
+     {"error file-too-large Movies/huge.avi: the file is 8796.1 GB: an ISO 9660 image holds less "
+      "than 8 TiB (8.8 TB), so no disc image can hold it",
+      "warning too-large disc: about 8796.1 GB: more than a BD holds (25.0 GB)"},
+     true},
+    {"a file just below 8 TiB, which an image holds with little else",
+     [](DiscFolder& d) { d.Sparse("Movies/huge.avi", TiB * 8 - 4 * MiB); },
+     {"warning file-over-4gib Movies/huge.avi: the file is 8796.1 GB, over 4 GiB: its disc needs "
+      "ISO level 3, which some older systems cannot read",
+      "warning too-large disc: about 8796.1 GB: more than a BD holds (25.0 GB)"},
+     false},
+    {"two files of 4 TiB, which no image holds together",
+     [](DiscFolder& d) {
+         d.Sparse("Movies/film1.avi", TiB * 4);
+         d.Sparse("Movies/film2.avi", TiB * 4);
+     },
+     {"warning file-over-4gib Movies/film1.avi: the file is 4398.0 GB, over 4 GiB: its disc needs "
+      "ISO level 3, which some older systems cannot read",
+      "warning file-over-4gib Movies/film2.avi: the file is 4398.0 GB, over 4 GiB: its disc needs "
+      "ISO level 3, which some older systems cannot read",
+      "error image-too-large disc: about 8796.1 GB: an ISO 9660 image holds less than 8 TiB (8.8 "
+      "TB), so no disc image can hold the folder"},
+     true},
     {"100 names of 120 bytes in one folder, which libisofs 1.5.4 miscounts",
      [](DiscFolder& d) {
          std::string euros;  // 112 bytes, 38 characters: Joliet holds the names whole

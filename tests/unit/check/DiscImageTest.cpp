@@ -9,7 +9,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +170,76 @@ TEST_F(OutputPlace, NeverReplacesAFileOfTheFolderNorOneThatIsNoImage)
     EXPECT_EQ(Request(request, Root, Root.File("disc/disc.iso")), "");
 }
 
+// A file of the disc folder reached by another way than its path in the folder: the image is
+// never written over it, forced or not, needed or not, a disc image or not.
+struct OtherWay {
+    const char* name;
+    // Makes the other way to the folder's file, or returns "" when this system cannot.
+    std::function<std::string(const TestFolder& root, const TestFolder& spare,
+                              const std::string& file)>
+        make;
+};
+
+const OtherWay OtherWays[] = {
+    {"its own path",
+     [](const TestFolder&, const TestFolder&, const std::string& file) { return file; }},
+    {"a symbolic link to it",
+     [](const TestFolder& root, const TestFolder&, const std::string& file) {
+         std::filesystem::create_symlink(file, root.File("film.lnk"));
+         return root.File("film.lnk");
+     }},
+    {"a hard link to it",
+     [](const TestFolder& root, const TestFolder&, const std::string& file) {
+         std::filesystem::create_hard_link(file, root.File("film.hard"));
+         return root.File("film.hard");
+     }},
+    {"a bind mount of the disc folder",
+     [](const TestFolder& root, const TestFolder& spare, const std::string& file) {
+         if (mount(root.File("disc").c_str(), spare.Path().c_str(), nullptr, MS_BIND, nullptr) != 0)
+             return std::string();
+         return spare.Path() + file.substr(root.File("disc").size());
+     }},
+};
+
+TEST_F(OutputPlace, NeverWritesOverAFileOfTheFolderReachedAnotherWay)
+{
+    // A disc image the catalogue plays, and a film it plays.
+    ImageRequest request;
+    ASSERT_EQ(Request(request, Root, Root.File("dvd.iso")), "");
+    std::filesystem::rename(Root.File("dvd.iso"), Root.File("disc/Movies/dvd.iso"));
+    const std::string dvd = ReadBytes(Root.File("disc/Movies/dvd.iso"));
+    for (const OtherWay& way : OtherWays) {
+        for (const char* file : {"Movies/dvd.iso", "Movies/film.avi"}) {
+            for (const bool force : {false, true}) {
+                TestFolder spare;
+                const std::string path = Root.File("disc/") + file;
+                const std::string output = way.make(Root, spare, path);
+                if (output.empty())
+                    continue;  // no bind mounts for this user
+                request = ImageRequest();
+                request.force = force;
+                request.needed = {file};
+                const std::string error = Request(request, Root, output);
+                // A film without --force may be refused before, as it is no disc image.
+                const bool image = std::string(file).ends_with(".iso");
+                EXPECT_TRUE(
+                    error.starts_with(output + " is a file of the disc folder") ||
+                    (!force && !image && error.starts_with(output + " is not a disc image")))
+                    << way.name << ", " << file << ", force " << force << ": " << error;
+                const std::string before = image ? dvd : "film";
+                EXPECT_TRUE(ReadBytes(path) == before)
+                    << way.name << ", " << file << " overwritten";
+                EXPECT_EQ(FolderNames(Root.File("disc/Movies")),
+                          (std::vector<std::string>{"dvd.iso", "film.avi"}))
+                    << way.name << ", " << file;
+                umount2(spare.Path().c_str(), MNT_DETACH);
+                std::filesystem::remove(Root.File("film.lnk"));
+                std::filesystem::remove(Root.File("film.hard"));
+            }
+        }
+    }
+}
+
 TEST_F(OutputPlace, KeepsAnOldImagesModeAndHonoursTheUmaskForANewOne)
 {
     ImageRequest request;
@@ -249,6 +321,53 @@ TEST(DiscImage, FailsNamingAFileThatChangesWhileItIsWritten)
         request.folderRead = [&] { change.change(film); };
         EXPECT_EQ(WriteDiscImage(request).error, film + change.says) << change.name;
         EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"disc"}) << change.name;
+    }
+}
+
+// Files of sizes ISO 9660 cannot number (sparse: they take no room), and what the writer says.
+struct TooLarge {
+    const char* name;
+    std::vector<std::pair<const char*, std::uint64_t>> files;
+    const char* says;  // after the path of the disc folder, when it starts with '/'
+};
+
+const std::uint64_t TiB = 1ull << 40;
+
+const TooLarge TooLargeRows[] = {
+    {"a file of 8 TiB",
+     {{"Movies/huge.avi", 8 * TiB}},
+     "/Movies/huge.avi is 8796093022208 bytes: an ISO 9660 image holds less than 8 TiB: nothing "
+     "written"},
+    {"a file of 9 TiB",
+     {{"Movies/huge.avi", 9 * TiB}},
+     "/Movies/huge.avi is 9895604649984 bytes: an ISO 9660 image holds less than 8 TiB: nothing "
+     "written"},
+    {"two files of 4 TiB",
+     {{"Movies/one.avi", 4 * TiB}, {"Movies/two.avi", 4 * TiB}},
+     "the folder's files come to 8796093024256 bytes: an ISO 9660 image holds less than 8 TiB: "
+     "nothing written"},
+    {"a file that leaves no room for the folders",
+     {{"Movies/huge.avi", 8 * TiB - 2 * 2048}},
+     "the image of the folder would be too large: an ISO 9660 image holds less than 8 TiB: "
+     "nothing written"},
+};
+
+TEST(DiscImage, RefusesWhatAnIso9660ImageCannotHold)
+{
+    for (const TooLarge& row : TooLargeRows) {
+        TestFolder folder;
+        WriteBytes(folder.File("disc/pelmo.ini"), "[Global]\r\nEntries=0\r\n");
+        for (const auto& [name, size] : row.files) {
+            WriteBytes(folder.File("disc/") + name, "");
+            ASSERT_EQ(truncate((folder.File("disc/") + name).c_str(), static_cast<off_t>(size)), 0);
+        }
+        ImageRequest request;
+        request.folder = folder.File("disc");
+        request.output = folder.File("disc.iso");
+        request.force = true;
+        const std::string says = row.says[0] == '/' ? request.folder + row.says : row.says;
+        EXPECT_EQ(WriteDiscImage(request).error, says) << row.name;
+        EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"disc"}) << row.name;
     }
 }
 
