@@ -87,6 +87,7 @@ struct Lead {
     const char* line;  // the start of the problem's line in the list
     // What the author meets after opening it.
     std::function<void(TForm1&, const std::function<void()>&)> expect;
+    friend void PrintTo(const Lead& lead, std::ostream* out) { *out << lead.name; }
 };
 
 class ProblemLeads : public LauncherTest, public ::testing::WithParamInterface<Lead> {};
