@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/LaunchText.h"
 #include "catalogue/ProfileFile.h"
+#include "check/ImageLayout.h"
 #include "check/ImageLeftover.h"
 #include "check/ImageLimits.h"
 #include "check/LayoutMiscount.h"
@@ -591,9 +592,23 @@ void CheckCaseTwins(DiscCheck& check, const std::string& folder,
     }
 }
 
+// The image's size beside its files, as libisofs 1.5.4 lays it out for the image writer: the
+// system area, the volume descriptors, four path tables and the Rock Ridge extension record come to
+// 31 sectors; each folder has a directory in the ISO 9660 tree (which holds the Rock Ridge names
+// too) and one in the Joliet tree, of a sector at least, and its entries in the path tables. An
+// entry's records: about 180 bytes of fixed fields, its Rock Ridge name and its Joliet name (two
+// bytes a character); a little more than they take, so that a disc shown to fit does.
+constexpr std::uint64_t ImageBytesBesideRecords = 31 * ImageSector;
+constexpr std::uint64_t FolderBytes = 2 * ImageSector + 64;
+
+std::uint64_t RecordBytes(const std::string& name)
+{
+    return 180 + name.size() + 2 * std::min(name.size(), JolietNameUnits);
+}
+
 struct Walk {
     std::uint64_t roundedBytes = 0;
-    std::uint64_t entries = 0;
+    std::uint64_t recordBytes = 0;  // the entries' directory records in the image's trees
     std::uint64_t folders = 1;
     bool fileTooLarge = false;           // one file alone is more than an image holds
     std::vector<std::string> ancestors;  // the folders being walked, links resolved
@@ -667,7 +682,7 @@ void WalkFolder(DiscCheck& check, const std::string& folder, Walk& walk)
                     " bytes): left off the disc");
             continue;
         }
-        ++walk.entries;
+        walk.recordBytes += RecordBytes(name);
         CheckName(check, name, path);
         if (status.kind == FileKind::Folder || status.kind == FileKind::File) {
             walk.imaged[imaged].second.push_back({name, status.kind == FileKind::Folder,
@@ -715,11 +730,16 @@ void CheckFolder(DiscCheck& check)
         folder = slash == 0 ? folder.substr(0, 1) : folder.substr(0, slash);
     }
     WalkFolder(check, std::string(), walk);
+    // Where the image writer is built, the library itself tells whether it miscounts; the
+    // foresight below then names the folders. Without it, the foresight alone tells.
+    const LayoutTrial trial = walk.fileTooLarge ? LayoutTrial{} : TryImageLayout(".", check.needed);
+    bool named = false;
     for (const auto& [folder, entries] : walk.imaged) {
         const std::optional<LayoutMiscount> miscount =
             PredictLayoutMiscount(entries, folder.empty());
-        if (!miscount)
+        if (!miscount || (trial.tried && !trial.miscount))
             continue;
+        named = true;
         const std::string fit = std::to_string(miscount->longestFit);
         Add(check, Severity::Error, "image-library-layout", folder.empty() ? "." : folder,
             "the image library (libisofs 1.5.4) miscounts the layout of the folder's " +
@@ -730,10 +750,16 @@ void CheckFolder(DiscCheck& check)
                 " bytes or less, or moving a few of them into another folder, sidesteps it (the "
                 "check tells when)");
     }
-    // Three directory trees (ISO 9660, Joliet, Rock Ridge names) of about a hundred bytes an entry,
-    // a sector per folder in each, and the volume's own few hundred kilobytes.
-    check.imageBytes =
-        walk.roundedBytes + walk.entries * 3 * 128 + walk.folders * 3 * ImageSector + 512 * 1024;
+    if (trial.miscount && !named) {
+        Add(check, Severity::Error, "image-library-layout", ".",
+            "the image library (libisofs 1.5.4) miscounts the layout of the image and so writes "
+            "no image, a fault of the library and not of the folder, which names of over about "
+            "110 bytes set off: shortening a few of them, or moving a few into another folder, "
+            "sidesteps it (the check tells when)");
+    }
+    const std::uint64_t bytes =
+        ImageBytesBesideRecords + walk.roundedBytes + walk.recordBytes + walk.folders * FolderBytes;
+    check.imageBytes = (bytes + ImageSector - 1) / ImageSector * ImageSector;
     check.fits = MediaFitting(check.imageBytes);
     if (check.imageBytes > LargestImage && !walk.fileTooLarge) {
         Add(check, Severity::Error, "image-too-large", "disc",

@@ -8,6 +8,7 @@
 #include "system/FileStatus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -88,6 +89,26 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Why the image may not replace what is at output (the disc folder's request.output with the links
+// of its folder resolved); empty when it may. Whatever is a file of the folder is found again,
+// by identity, once the folder has been read.
+std::string RefusedOutput(const ImageRequest& request, const std::string& folder,
+                          const std::string& output)
+{
+    struct stat outputStatus {};
+    if (stat(output.c_str(), &outputStatus) != 0)
+        return {};
+    if (!S_ISREG(outputStatus.st_mode))
+        return request.output + " is not a file: nothing written";
+    if (IsImageLeftover(NameOf(output), output, static_cast<std::uint64_t>(outputStatus.st_size)))
+        return {};
+    if (output.starts_with(folder + "/"))
+        return request.output + " is a file of the disc folder, not a disc image: nothing written";
+    if (!request.force)
+        return request.output + " is not a disc image: nothing written (--force replaces it)";
+    return {};
+}
+
 struct OptionsDeleter {
     void operator()(IsoWriteOpts* options) const { iso_write_opts_free(options); }
 };
@@ -165,30 +186,19 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         result.error = "cannot open the folder " + request.folder + ": " + SystemError(errno);
         return result;
     }
-    const std::string outputFolder = AbsolutePath(FolderOf(request.output));
-    if (outputFolder.empty()) {
-        result.error =
-            "cannot write " + request.output + ": " + SystemError(errno) + ": nothing written";
-        return result;
-    }
-    // The output as it will be named, links of its folder resolved: inside the disc folder or not.
-    const std::string output = outputFolder + "/" + NameOf(request.output);
-    struct stat outputStatus {};
-    const bool replacing = stat(output.c_str(), &outputStatus) == 0;
-    if (replacing && !S_ISREG(outputStatus.st_mode)) {
-        result.error = request.output + " is not a file: nothing written";
-        return result;
-    }
-    if (replacing && !IsImageLeftover(NameOf(output), output,
-                                      static_cast<std::uint64_t>(outputStatus.st_size))) {
-        if (output.starts_with(folder + "/")) {
-            result.error = request.output +
-                           " is a file of the disc folder, not a disc image: " + "nothing written";
+    std::string output;
+    if (!request.layoutOnly) {
+        const std::string outputFolder = AbsolutePath(FolderOf(request.output));
+        if (outputFolder.empty()) {
+            result.error =
+                "cannot write " + request.output + ": " + SystemError(errno) + ": nothing written";
             return result;
         }
-        if (!request.force) {
-            result.error =
-                request.output + " is not a disc image: nothing written (--force replaces it)";
+        // The output as it will be named, links of its folder resolved: inside the disc folder or
+        // not.
+        output = outputFolder + "/" + NameOf(request.output);
+        if (std::string refused = RefusedOutput(request, folder, output); !refused.empty()) {
+            result.error = std::move(refused);
             return result;
         }
     }
@@ -201,10 +211,12 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     result.jolietLabel = JolietLabel(typedLabel);
 
     ImageOutput temporary;
-    if (const std::error_code error = temporary.Open(output)) {
-        result.error =
-            "cannot write " + request.output + ": " + error.message() + ": nothing written";
-        return result;
+    if (!request.layoutOnly) {
+        if (const std::error_code error = temporary.Open(output)) {
+            result.error =
+                "cannot write " + request.output + ": " + error.message() + ": nothing written";
+            return result;
+        }
     }
 
     IsoImage* rawImage = nullptr;
@@ -217,8 +229,11 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     ReadFailure failure;
     ImageTree tree;
     tree.image = image.get();
-    const FileIdentity made = IdentityOf(temporary.Path());
-    tree.excluded = {{static_cast<dev_t>(made.device), static_cast<ino_t>(made.number)}};
+    if (!request.layoutOnly) {
+        const FileIdentity made = IdentityOf(temporary.Path());
+        tree.excluded = {{static_cast<dev_t>(made.device), static_cast<ino_t>(made.number)}};
+    }
+    tree.standIns = request.layoutOnly;
     tree.failure = &failure;
     tree.imaged.needed = std::set<std::string>(request.needed.begin(), request.needed.end());
     tree.NoteFoldersAbove(folder);
@@ -229,7 +244,7 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     // Whatever way the output's name leads to a file of the disc (a link, a hard link, the folder
     // mounted elsewhere), the image is not written over it: a movie would be lost.
     if (const FileIdentity old = IdentityOf(output);
-        old.valid &&
+        !request.layoutOnly && old.valid &&
         tree.files.contains({static_cast<dev_t>(old.device), static_cast<ino_t>(old.number)})) {
         result.error = request.output + " is a file of the disc folder: nothing written";
         return result;
@@ -303,6 +318,26 @@ ImageResult WriteDiscImage(const ImageRequest& request)
 
     std::vector<unsigned char> chunk(ChunkBytes);
     std::uint64_t written = 0;
+    if (request.layoutOnly) {
+        // The folders' records come before the files' data, the ISO 9660 tree first: libisofs
+        // finds its miscount once that tree is written.
+        const std::uint64_t records = total - tree.fileBytes + ChunkBytes;
+        while (written < std::min(total, records)) {
+            const auto wanted =
+                static_cast<int>(std::min<std::uint64_t>(chunk.size(), total - written));
+            const int got = source.Read(chunk.data(), wanted);
+            if (const std::string fault = TakeLibraryMessages(result); !fault.empty()) {
+                result.error = LayoutFaultText(fault);
+                return result;
+            }
+            if (got <= 0) {
+                result.error = "the image library failed (its messages above): nothing written";
+                return result;
+            }
+            written += static_cast<std::uint64_t>(got);
+        }
+        return result;
+    }
     auto lastTold = std::chrono::steady_clock::now();
     // libisofs hands out whole requests only: a request beyond the end of the image gets nothing.
     // So the last request asks for exactly what is left (whole sectors, as the image is).

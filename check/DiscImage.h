@@ -27,8 +27,13 @@ struct ImageRequest {
     // Called once the folder has been read, before any file's content is: what happens to the
     // folder from then on happens while the image is written.
     std::function<void()> folderRead;
-    // Set from any thread to stop the run: it ends as failed, with nothing written, soon after.
+    // Set from another thread, it stops the run soon, with the error "cancelled: nothing written"
+    // and nothing left behind.
     const std::atomic<bool>* cancel = nullptr;
+    // Lays the image out and makes its folders' records without reading any file and without
+    // writing anything (output, force, verify, progress are not used): whether libisofs can make
+    // the image, for the disc check to foresee.
+    bool layoutOnly = false;
 };
 
 struct ImageResult {

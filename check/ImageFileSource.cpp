@@ -38,8 +38,10 @@ struct FileStreamData {
     int fd = -1;
     std::vector<unsigned char> buffer;
     std::size_t begin = 0, end = 0;
-    off_t position = 0;  // of the next byte to read from the file
-    off_t dataFrom = 0;  // where the file's next data begins; before it lies a hole
+    off_t position = 0;        // of the next byte to read from the file
+    off_t dataFrom = 0;        // where the file's next data begins; before it lies a hole
+    bool standIn = false;      // zeros of the file's size, the file never opened
+    bool standInOpen = false;  // such a stream between its open and its close
 };
 
 // Fills the buffer with the next bytes of the file. Holes of a sparse file are not read: the
@@ -96,8 +98,13 @@ void NoteChanges(FileStreamData& data, const struct stat& now)
 int StreamOpen(IsoStream* stream)
 {
     FileStreamData& data = DataOf(stream);
-    if (data.fd >= 0)
+    if (data.fd >= 0 || data.standInOpen)
         return ISO_FILE_ALREADY_OPENED;
+    if (data.standIn) {
+        data.standInOpen = true;
+        data.position = 0;
+        return ISO_SUCCESS;
+    }
     // Not blocking: a file replaced by a pipe since the folder was read must not hang the writer.
     // Links were followed when the tree was made; the path leads to the same file now.
     data.fd = open(data.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -123,6 +130,10 @@ int StreamOpen(IsoStream* stream)
 int StreamClose(IsoStream* stream)
 {
     FileStreamData& data = DataOf(stream);
+    if (data.standInOpen) {
+        data.standInOpen = false;
+        return ISO_SUCCESS;
+    }
     if (data.fd < 0)
         return ISO_FILE_NOT_OPENED;
     struct stat now {};
@@ -141,6 +152,13 @@ off_t StreamSize(IsoStream* stream) { return DataOf(stream).size; }
 int StreamRead(IsoStream* stream, void* to, std::size_t count)
 {
     FileStreamData& data = DataOf(stream);
+    if (data.standInOpen) {
+        const auto zeros = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(count), data.size - data.position));
+        std::memset(to, 0, zeros);
+        data.position += static_cast<off_t>(zeros);
+        return static_cast<int>(zeros);
+    }
     if (data.fd < 0)
         return ISO_FILE_NOT_OPENED;
     auto* out = static_cast<unsigned char*>(to);
@@ -207,7 +225,8 @@ IsoStreamIface FileStreamInterface = {
 }  // namespace
 
 // The layout is libisofs's, which frees it with free() when the last reference goes.
-IsoStream* NewFileStream(const std::string& path, const struct stat& status, ReadFailure* failure)
+IsoStream* NewFileStream(const std::string& path, const struct stat& status, ReadFailure* failure,
+                         bool standIn)
 {
     auto* layout = static_cast<StreamLayout*>(std::malloc(sizeof(StreamLayout)));
     if (layout == nullptr)
@@ -219,6 +238,7 @@ IsoStream* NewFileStream(const std::string& path, const struct stat& status, Rea
     data->inode = status.st_ino;
     data->mtime = status.st_mtim;
     data->failure = failure;
+    data->standIn = standIn;
     layout->iface = &FileStreamInterface;
     layout->refcount = 1;
     layout->data = data;

@@ -16,5 +16,7 @@ struct ReadFailure {
 
 // A new stream of one reference for the file at path, as status found it, which libisofs frees
 // when the last reference goes; null when there is no memory. A file that cannot be read, or that
-// is not what status says when it is read, is noted in failure.
-IsoStream* NewFileStream(const std::string& path, const struct stat& status, ReadFailure* failure);
+// is not what status says when it is read, is noted in failure. A stand-in is never opened: it
+// reads as zeros of the file's size.
+IsoStream* NewFileStream(const std::string& path, const struct stat& status, ReadFailure* failure,
+                         bool standIn = false);

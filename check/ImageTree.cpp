@@ -115,7 +115,7 @@ bool ImageTree::AddEntry(IsoDir* dir, const std::string& full, const std::string
         // A file reached twice (a hard link, a link to it) goes into the image once.
         if (files.insert(identity).second)
             fileBytes += (size + ImageSector - 1) / ImageSector * ImageSector;
-        IsoStream* stream = NewFileStream(full, status, failure);
+        IsoStream* stream = NewFileStream(full, status, failure, standIns);
         IsoFile* file = nullptr;
         added = stream == nullptr ? ISO_OUT_OF_MEM
                                   : iso_image_add_new_file(image, dir, name.c_str(), stream, &file);

@@ -27,6 +27,7 @@ struct ImageTree {
     // Files that stay out, by device and number: the image being written.
     std::vector<std::pair<dev_t, ino_t>> excluded;
     ReadFailure* failure = nullptr;  // for the files' streams
+    bool standIns = false;           // files as zeros of their size, never read: a layout alone
     std::string error;               // why the tree could not be made
     std::uint64_t largestFile = 0;
     std::string largestPath;      // of the largest file, in the folder

@@ -30,6 +30,8 @@ struct LayoutMiscount {
 
 // Whether libisofs 1.5.4 miscounts the folder holding entries (the disc folder itself when root),
 // as the image writer sets it up: ISO level 2 or 3, files with ";1", Rock Ridge 1.12 without
-// ACLs or extended attributes. Folders the writer relocates (nine levels deep) are not foreseen.
+// ACLs or extended attributes. Folders the writer relocates (nine levels deep) are not foreseen:
+// where the image writer is built, the disc check asks the library itself (check/ImageLayout.h),
+// and names by this what it can.
 std::optional<LayoutMiscount> PredictLayoutMiscount(const std::vector<LayoutEntry>& entries,
                                                     bool root);

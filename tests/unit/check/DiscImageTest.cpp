@@ -371,6 +371,72 @@ TEST(DiscImage, RefusesWhatAnIso9660ImageCannotHold)
     }
 }
 
+// Folders of many kinds, made in a disc folder beside its catalogue.
+struct SizedDisc {
+    const char* name;
+    std::function<void(const std::string& disc)> make;
+};
+
+const SizedDisc SizedDiscs[] = {
+    {"the catalogue alone", [](const std::string&) {}},
+    {"a small disc",
+     [](const std::string& disc) {
+         WriteBytes(disc + "/Images/cover1.jpg", std::string(30000, 'c'));
+         WriteBytes(disc + "/Movies/film1.avi", std::string(200000, 'f'));
+         WriteBytes(disc + "/autorun.inf", "[AUTORUN]\r\nopen=launcher.exe\r\n");
+     }},
+    {"a thousand files",
+     [](const std::string& disc) {
+         for (int i = 0; i < 1000; ++i)
+             WriteBytes(disc + "/Movies/film" + std::to_string(i) + ".avi", "f");
+     }},
+    {"a hundred folders",
+     [](const std::string& disc) {
+         for (int i = 0; i < 100; ++i)
+             std::filesystem::create_directories(disc + "/Extras/part" + std::to_string(i));
+     }},
+    {"long names beyond the Latin alphabet",
+     [](const std::string& disc) {
+         for (int i = 0; i < 200; ++i)
+             WriteBytes(disc +
+                            "/Movies/\xC3\x9C"
+                            "berraschung \xE2\x82\xAC film " +
+                            std::to_string(i) + std::string(60, 'n') + ".mkv",
+                        "f");
+     }},
+    {"files in folders in folders",
+     [](const std::string& disc) {
+         for (int i = 0; i < 30; ++i) {
+             for (int j = 0; j < 20; ++j)
+                 WriteBytes(disc + "/Series/season " + std::to_string(i) + "/episodes/episode " +
+                                std::to_string(j) + ".avi",
+                            "e");
+         }
+     }},
+};
+
+// The check's estimate of the image's size is never below the image the writer makes (a disc shown
+// to fit must fit), and above it by no more than a tenth or 16 kB, whichever is more: the
+// estimate was once half a megabyte too large for every disc.
+TEST(DiscImage, CheckEstimatesTheImageSize)
+{
+    for (const SizedDisc& row : SizedDiscs) {
+        TestFolder folder;
+        const std::string disc = folder.File("disc");
+        WriteBytes(disc + "/pelmo.ini", "[Global]\r\nEntries=0\r\n");
+        row.make(disc);
+        const std::uint64_t estimate = CheckDisc(disc).imageBytes;
+        ImageRequest request;
+        request.folder = disc;
+        request.output = folder.File("disc.iso");
+        const ImageResult result = WriteDiscImage(request);
+        ASSERT_TRUE(result) << row.name << ": " << result.error;
+        EXPECT_GE(estimate, result.bytes) << row.name;
+        EXPECT_LE(estimate, result.bytes + std::max<std::uint64_t>(result.bytes / 10, 16'000))
+            << row.name << ": the image is " << result.bytes << " bytes";
+    }
+}
+
 // --verify finds bytes that differ from the folder's even where size and times do not tell: here
 // the file is rewritten, its times put back, between writing the image and reading it back.
 TEST(DiscImage, VerifyFindsOtherBytesThanTheFolders)
@@ -422,6 +488,9 @@ struct LongNames {
     std::size_t bytes;  // of each name
     bool folders;       // the names are folders', not files'
     bool miscounted;
+    // Where the check names the miscount, when not in the folder: folders nine deep are moved into
+    // one folder of the image, which the disc folder does not have, and the check names the disc.
+    const char* named = nullptr;
 };
 
 // clang-format off
@@ -439,6 +508,9 @@ const LongNames LongNameRows[] = {
     {"files in the disc folder",             "",            94,  120, false, true},
     {"folders of 120 bytes, one fewer",      "Extras/Many", 105, 120, true,  false},
     {"folders of 120 bytes",                 "Extras/Many", 106, 120, true,  true},
+    {"folders nine deep, moved",             "1/2/3/4/5/6/7", 79, 120, true,  false},
+    {"folders nine deep, moved and miscounted", "1/2/3/4/5/6/7", 80, 120, true, true, "."},
+    {"folders nine deep, as many as miscount elsewhere", "1/2/3/4/5/6/7", 106, 120, true, false},
 };
 // clang-format on
 
@@ -473,9 +545,9 @@ TEST(DiscImage, CheckForeseesWhereTheLibraryMiscountsLongNames)
                 EXPECT_EQ(problem.severity, Severity::Error) << row.name;
             }
         }
-        EXPECT_EQ(foreseen, row.miscounted
-                                ? std::vector<std::string>{*row.folder ? row.folder : "."}
-                                : std::vector<std::string>{})
+        const char* named = row.named != nullptr ? row.named : *row.folder ? row.folder : ".";
+        EXPECT_EQ(foreseen,
+                  row.miscounted ? std::vector<std::string>{named} : std::vector<std::string>{})
             << row.name;
 
         ImageRequest request;
