@@ -382,6 +382,10 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         result.error = LayoutFaultText(fault);
         return result;
     }
+    if (request.cancel != nullptr && request.cancel->load()) {
+        result.error = "cancelled: nothing written";
+        return result;
+    }
     if (!failure.text.empty()) {
         result.error = failure.text + ": nothing written";
         return result;

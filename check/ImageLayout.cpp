@@ -9,5 +9,7 @@ LayoutTrial TryImageLayout(const std::string& folder, const std::vector<std::str
     request.needed = needed;
     request.layoutOnly = true;
     const ImageResult result = WriteDiscImage(request);
-    return {true, result.error.find("miscounted the layout") != std::string::npos};
+    const bool miscount = result.error.find("miscounted the layout") != std::string::npos;
+    // A folder that cannot be read, a file too large: the library never got to the layout.
+    return {result.error.empty() || miscount, miscount};
 }

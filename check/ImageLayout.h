@@ -7,7 +7,8 @@
 #include <vector>
 
 struct LayoutTrial {
-    bool tried = false;     // false where there is no image writer to ask (Windows)
+    // false where there is no image writer to ask (Windows), or where it did not get as far
+    bool tried = false;
     bool miscount = false;  // the library miscounts the layout and would write no image
 };
 

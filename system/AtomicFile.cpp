@@ -202,7 +202,7 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
 {
     FileReplacement replacement;
     if (auto error = replacement.Begin(path, {}, newFile)) {
-        // A folder that takes no new file, or a file that is not there yet: the refusal stands.
+        // A folder that takes no new file: an existing file is rewritten where it stands.
         if (replacement.Descriptor() < 0 && RefusesNewFiles(error)) {
             Target target;
             if (!Inspect(path, target) && target.exists)

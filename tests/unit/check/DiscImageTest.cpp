@@ -437,6 +437,25 @@ TEST(DiscImage, CheckEstimatesTheImageSize)
     }
 }
 
+// The window's image run is stopped from another thread: nothing is left behind, whether the
+// stop comes before the first bytes or once the last are written.
+TEST(DiscImage, StopsWhenCancelled)
+{
+    for (const bool atTheEnd : {false, true}) {
+        TestFolder folder;
+        ImageRequest request = OneFilmDisc(folder, folder.File("disc/Movies/film.avi"));
+        std::atomic<bool> cancel = false;
+        request.cancel = &cancel;
+        request.folderRead = [&] { cancel = !atTheEnd; };
+        request.progress = [&](std::uint64_t written, std::uint64_t total) {
+            if (written == total)
+                cancel = true;
+        };
+        EXPECT_EQ(WriteDiscImage(request).error, "cancelled: nothing written") << atTheEnd;
+        EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"disc"}) << atTheEnd;
+    }
+}
+
 // --verify finds bytes that differ from the folder's even where size and times do not tell: here
 // the file is rewritten, its times put back, between writing the image and reading it back.
 TEST(DiscImage, VerifyFindsOtherBytesThanTheFolders)

@@ -5,6 +5,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
+#include <cstring>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,41 @@ TEST(ReplaceFileAtomically, SplitsTheTargetsFolderFromItsName)
         EXPECT_EQ(atomicfile::ParentFolder(c.path), c.folder) << c.path;
         EXPECT_EQ(atomicfile::FileName(c.path), c.name) << c.path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A replacement written piece by piece: the new file lies beside the target under the given
+// prefix while it is written, takes the target's place and bits on Commit, and goes when dropped.
+TEST(FileReplacement, WritesPieceByPieceAndLeavesNothingWhenDropped)
+{
+    TestFolder folder;
+    const std::string target = folder.File("disc.iso");
+    WriteBytes(target, "old image");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    {
+        FileReplacement dropped;
+        ASSERT_FALSE(dropped.Begin(target, ".image-"));
+        EXPECT_EQ(fs::path(dropped.NewPath()).filename().string().rfind(".image-", 0), 0u);
+        EXPECT_EQ(folder.Names().size(), 2u);
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"disc.iso"});
+    EXPECT_EQ(ReadBytes(target), "old image");
+
+    FileReplacement replacement;
+    ASSERT_FALSE(replacement.Begin(target, ".image-"));
+    for (const char* piece : {"new ", "image"})
+        ASSERT_EQ(write(replacement.Descriptor(), piece, std::strlen(piece)),
+                  static_cast<ssize_t>(std::strlen(piece)));
+    EXPECT_EQ(ReadBytes(target), "old image") << "the old file stands until the commit";
+    ASSERT_FALSE(replacement.Commit());
+    EXPECT_EQ(ReadBytes(target), "new image");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"disc.iso"});
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
 }  // namespace
