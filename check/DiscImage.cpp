@@ -382,10 +382,8 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         result.error = LayoutFaultText(fault);
         return result;
     }
-    if (request.cancel != nullptr && request.cancel->load()) {
-        result.error = "cancelled: nothing written";
+    if (cancelled())
         return result;
-    }
     if (!failure.text.empty()) {
         result.error = failure.text + ": nothing written";
         return result;
