@@ -1,5 +1,7 @@
 #include "app/Launcher.h"
 
+#include "app/MakeDiscImage.h"
+#include "app/ProblemList.h"
 #include "app/StoredPicture.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/LaunchText.h"
@@ -20,6 +22,7 @@
 #include "system/DiscEncoding.h"
 #include "ui_Launcher.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -98,6 +101,11 @@ TForm1::TForm1(QWidget* owner)
 
     for (int n = 11; n <= 17; ++n)
         Button(n)->hide();
+    // The disc check and the image are the author's: shown by the first activation in edit mode.
+    ui->Problems->hide();
+    ui->MakeImage->hide();
+    ui->CheckLine->hide();
+    SetColour(ui->CheckLine, QPalette::WindowText, clSilver);
 
     StartDir = CurrentFolder();
     ConnectHandlers();
@@ -123,6 +131,9 @@ QPushButton* TForm1::GenericButton() const { return ui->Generic; }
 QPushButton* TForm1::SaveButton() const { return ui->Save; }
 QPushButton* TForm1::InitButton() const { return ui->Init; }
 QPushButton* TForm1::ExitButton() const { return ui->Exit; }
+QPushButton* TForm1::ProblemsButton() const { return ui->Problems; }
+QPushButton* TForm1::MakeImageButton() const { return ui->MakeImage; }
+QLabel* TForm1::CheckLine() const { return ui->CheckLine; }
 QLabel* TForm1::CoverArea() const { return ui->Image1; }
 QLabel* TForm1::StatusLine() const { return ui->Label1; }
 QLabel* TForm1::AboutLink() const { return ui->Label2; }
@@ -146,6 +157,8 @@ void TForm1::ConnectHandlers()
     connect(ui->Save, &QPushButton::clicked, this, &TForm1::SaveClick);
     connect(ui->Generic, &QPushButton::clicked, this, &TForm1::GenericClick);
     connect(ui->Exit, &QPushButton::clicked, this, &TForm1::ExitClick);
+    connect(ui->Problems, &QPushButton::clicked, this, &TForm1::ProblemsClick);
+    connect(ui->MakeImage, &QPushButton::clicked, this, &TForm1::MakeImageClick);
 }
 
 void TForm1::FormCreate()
@@ -258,6 +271,37 @@ void TForm1::ShowStatus(const QString& text)
     // The status line is as wide as its text.
     ui->Label1->setText(text);
     ui->Label1->resize(text.isEmpty() ? 0 : ui->Label1->sizeHint().width(), 13);
+    PlaceCheckLine();
+}
+
+// The check line follows the status line on its row, as far as the cover area's right edge.
+void TForm1::PlaceCheckLine()
+{
+    const int gap = 12;
+    const int left =
+        ui->Label1->width() > 0 ? ui->Label1->x() + ui->Label1->width() + gap : ui->Label1->x();
+    const int right = ui->Image1->x() + ui->Image1->width();
+    const QString full = ui->CheckLine->toolTip();
+    const QString shown =
+        ui->CheckLine->fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, right - left));
+    ui->CheckLine->setText(shown);
+    ui->CheckLine->setGeometry(left, ui->Label1->y(), std::max(0, right - left),
+                               ui->Label1->height());
+}
+
+DiscCheck TForm1::CheckFolder()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DiscCheck check = CheckDisc(StartDir);
+    QApplication::restoreOverrideCursor();
+    const QString line =
+        QStringLiteral("Problems: ") + QString::fromStdString(ProblemCount(check.problems));
+    // The whole line, also where the row cuts it, and for a screen reader on the button.
+    ui->CheckLine->setToolTip(line);
+    ui->CheckLine->setAccessibleName(line);
+    ui->Problems->setAccessibleDescription(line);
+    PlaceCheckLine();
+    return check;
 }
 
 void TForm1::ButtonMouseMove(int index) { ShowPreview(index, false); }
@@ -379,6 +423,7 @@ void TForm1::SaveClick()
         ShowStatus({});
     CatalogueMissing = false;
     WriteSavedPage();
+    CheckFolder();  // after the page, which the check compares with the catalogue
 }
 
 // The disc's web page shows the catalogue as saved: it is made anew with every save.
@@ -403,6 +448,23 @@ void TForm1::GenericClick()
     RefreshMenu(false);
 }
 
+// The problems of the disc as saved; the one the author opens leads to its movie's editor or the
+// settings.
+void TForm1::ProblemsClick()
+{
+    const DiscCheck check = CheckFolder();
+    ProblemList list(check.problems, Modified, this);
+    if (list.exec() != QDialog::Accepted || !list.Chosen())
+        return;
+    const Problem& chosen = *list.Chosen();
+    if (chosen.movie >= 0 && chosen.movie < static_cast<int>(Entries.size()))
+        EditEntry(*Entries[static_cast<std::size_t>(chosen.movie)]);
+    else if (!chosen.setting.empty())
+        GenericClick();
+}
+
+void TForm1::MakeImageClick() { MakeDiscImage(this, StartDir, CheckFolder()); }
+
 void TForm1::ExitClick() { close(); }
 
 void TForm1::Label2Click() { MadeOnFirstShowing(About, Form4, this, this).exec(); }
@@ -415,6 +477,9 @@ void TForm1::FormActivate()
 {
     if (EditMode) {
         setWindowTitle(windowTitle() + QStringLiteral(" - Edit Mode"));
+        ui->Problems->show();
+        ui->MakeImage->show();
+        ui->CheckLine->show();
     } else {
         ui->Add->hide();
         ui->Delete->hide();

@@ -2,6 +2,7 @@
 // The main window: the disc's menu in play mode, the author's tool in edit mode.
 
 #include "catalogue/Catalogue.h"
+#include "check/DiscCheck.h"
 #include "platform/CoverCache.h"
 
 #include <QImage>
@@ -54,6 +55,9 @@ public:
     QPushButton* SaveButton() const;
     QPushButton* InitButton() const;
     QPushButton* ExitButton() const;
+    QPushButton* ProblemsButton() const;
+    QPushButton* MakeImageButton() const;
+    QLabel* CheckLine() const;            // after Save: how many errors and warnings the disc has
     QLabel* CoverArea() const;            // Image1
     QLabel* StatusLine() const;           // Label1
     QLabel* AboutLink() const;            // Label2
@@ -73,6 +77,8 @@ public:
     void InitClick();
     void SaveClick();
     void GenericClick();
+    void ProblemsClick();
+    void MakeImageClick();
     void ExitClick();
     void Label2Click();
     void Label2MouseEnter();
@@ -97,6 +103,8 @@ private:
     void ShowStatus(const QString& text);
     void ShowCover(const QImage& drawn);  // null: black
     void ShowFolderHint();
+    DiscCheck CheckFolder();              // the disc check of the folder, told in the check line
+    void PlaceCheckLine();
 
     std::unique_ptr<Ui::TForm1> ui;
     CatalogueValues Saved;  // the catalogue as loaded or last saved

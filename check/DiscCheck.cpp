@@ -52,10 +52,20 @@ std::string CodecSubject(std::size_t index, const Codec& codec)
 // The catalogue's own spelling of a path, for the author to find it there.
 std::string Shown(std::string_view discPath) { return DiscBytesToUtf8(discPath); }
 
-void Add(DiscCheck& check, Severity severity, std::string what, std::string subject,
-         std::string text)
+Problem& Add(DiscCheck& check, Severity severity, std::string what, std::string subject,
+             std::string text)
 {
-    check.problems.push_back({severity, std::move(what), std::move(subject), std::move(text)});
+    return check.problems.emplace_back(
+        Problem{severity, std::move(what), std::move(subject), std::move(text), -1, std::string()});
+}
+
+// The problems added since first concern the movie at index, or the Global key.
+void Concern(DiscCheck& check, std::size_t first, int movie, const std::string& setting)
+{
+    for (std::size_t p = first; p < check.problems.size(); ++p) {
+        check.problems[p].movie = movie;
+        check.problems[p].setting = setting;
+    }
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -309,13 +319,15 @@ void CheckCatalogueFile(DiscCheck& check, const CatalogueReading& reading)
                 std::string("Global -> ") + key + " is \"" + Shown(count->text) +
                     "\", not a number: the launcher reads 0" +
                     (std::string(key) == "Entries" ? ", the menu shows no movie"
-                                                   : ", no codec button is shown"));
+                                                   : ", no codec button is shown"))
+                .setting = key;
         }
     }
     if (reading.codecs.value > static_cast<std::int32_t>(MaxCodecs)) {
         Add(check, Severity::Warning, "codecs-count", subject,
             "Global -> Codecs is " + std::to_string(reading.codecs.value) + ": only the first " +
-                std::to_string(MaxCodecs) + " codec buttons are shown");
+                std::to_string(MaxCodecs) + " codec buttons are shown")
+            .setting = "Codecs";
     }
 }
 
@@ -326,6 +338,7 @@ void CheckPlayer(DiscCheck& check)
         return;
     const std::string& command = catalogue.Command;
     const std::string subject = "player";
+    const std::size_t first = check.problems.size();
     if (command.empty() || command == "0") {
         Add(check, Severity::Error, "player-unset", subject,
             "the player is not set (Command is \"" + Shown(command) +
@@ -345,10 +358,12 @@ void CheckPlayer(DiscCheck& check)
             "player " + Shown(command) +
                 " is not installed here: the viewer's machine must have it");
     }
+    Concern(check, first, -1, "Command");
     if (catalogue.Params.find("%s") == std::string::npos) {
         Add(check, Severity::Warning, "template-no-movie", subject,
             "the player's template \"" + Shown(catalogue.Params) +
-                "\" holds no %s: the player starts without the movie");
+                "\" holds no %s: the player starts without the movie")
+            .setting = "Params";
     }
 }
 
@@ -914,10 +929,7 @@ void CheckFolder(DiscCheck& check)
     const std::uint64_t bytes =
         ImageBytesBesideRecords + walk.roundedBytes + walk.recordBytes + walk.folders * FolderBytes;
     check.imageBytes = (bytes + ImageSector - 1) / ImageSector * ImageSector;
-    for (const Medium& medium : Media) {
-        if (check.imageBytes <= medium.capacity)
-            check.fits.push_back(medium.name);
-    }
+    check.fits = MediaFitting(check.imageBytes);
     if (check.imageBytes > LargestImage && !walk.fileTooLarge) {
         Add(check, Severity::Error, "image-too-large", "disc",
             "about " + ShownSize(check.imageBytes) +
@@ -957,10 +969,16 @@ DiscCheck CheckDisc(const std::string& folder)
                     DiscBytesToUtf8(message.text));
         }
         CheckPlayer(check);
-        for (std::size_t i = 0; i < check.catalogue.Entries.size(); ++i)
+        for (std::size_t i = 0; i < check.catalogue.Entries.size(); ++i) {
+            const std::size_t first = check.problems.size();
             CheckMovie(check, i, *check.catalogue.Entries[i]);
-        for (std::size_t j = 0; j < check.catalogue.Codecs.size(); ++j)
+            Concern(check, first, static_cast<int>(i), std::string());
+        }
+        for (std::size_t j = 0; j < check.catalogue.Codecs.size(); ++j) {
+            const std::size_t first = check.problems.size();
             CheckCodec(check, j, *check.catalogue.Codecs[j]);
+            Concern(check, first, -1, "Codecs");
+        }
         CheckAutostart(check);
         CheckLinuxStart(check);
         CheckPage(check);
@@ -971,6 +989,56 @@ DiscCheck CheckDisc(const std::string& folder)
             "the folder cannot be opened: " + entered.message());
     }
     return check;
+}
+
+const char* SeverityName(Severity severity)
+{
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+namespace {
+
+std::string Counted(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string ProblemCount(const std::vector<Problem>& problems)
+{
+    if (problems.empty())
+        return "none";
+    const auto errors = static_cast<std::size_t>(
+        std::count_if(problems.begin(), problems.end(),
+                      [](const Problem& problem) { return problem.severity == Severity::Error; }));
+    return Counted(errors, "error", "errors") + ", " +
+           Counted(problems.size() - errors, "warning", "warnings");
+}
+
+std::string ProblemLine(const Problem& problem)
+{
+    return Escaped(problem.subject) + ": " + Escaped(problem.text);
+}
+
+std::vector<std::string> MediaFitting(std::uint64_t imageBytes)
+{
+    std::vector<std::string> fits;
+    for (const Medium& medium : Media) {
+        if (imageBytes <= medium.capacity)
+            fits.push_back(medium.name);
+    }
+    return fits;
+}
+
+std::string FitsText(const std::vector<std::string>& fits)
+{
+    if (fits.empty())
+        return "fits on no disc";
+    std::string text = "fits on";
+    for (std::size_t i = 0; i < fits.size(); ++i)
+        text += (i ? ", " : " ") + fits[i];
+    return text;
 }
 
 std::string ShownSize(std::uint64_t bytes)

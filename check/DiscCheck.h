@@ -19,6 +19,10 @@ struct Problem {
     std::string what;     // a fixed kind for scripts, e.g. "cover-missing"
     std::string subject;  // what it concerns: movie 1 "Title", codec 2 "Name", player, a path
     std::string text;     // one sentence for the author, in UTF-8
+    // Where the author mends it in the window: the movie's index in the catalogue (its editor),
+    // or the key of the Global section (the settings); -1 and empty when neither.
+    int movie = -1;
+    std::string setting;
 };
 
 struct LoadMessage {
@@ -65,6 +69,20 @@ struct DiscCheck {
 // for the launcher, and is given back afterwards. Files, pipes, devices and links of any kind are
 // looked at without waiting on them or following them out of the folder.
 DiscCheck CheckDisc(const std::string& folder);
+
+const char* SeverityName(Severity severity);  // "error", "warning"
+
+// "none", "1 error, 2 warnings": how the problems are counted wherever they are shown.
+std::string ProblemCount(const std::vector<Problem>& problems);
+
+// A problem as the author reads it, after its severity: "movie 1 \"Title\": cover ... is missing".
+std::string ProblemLine(const Problem& problem);
+
+// The media an image of that size fits on, smallest first.
+std::vector<std::string> MediaFitting(std::uint64_t imageBytes);
+
+// "fits on CD, DVD", "fits on no disc".
+std::string FitsText(const std::vector<std::string>& fits);
 
 // "1.2 MB", "4.7 GB": decimal units, as the media are sold.
 std::string ShownSize(std::uint64_t bytes);

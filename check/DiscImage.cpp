@@ -341,7 +341,16 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     auto lastTold = std::chrono::steady_clock::now();
     // libisofs hands out whole requests only: a request beyond the end of the image gets nothing.
     // So the last request asks for exactly what is left (whole sectors, as the image is).
+    const auto cancelled = [&request, &result] {
+        if (!request.cancel || !request.cancel->load())
+            return false;
+        result.cancelled = true;
+        result.error = "cancelled: nothing written";
+        return true;
+    };
     while (written < total) {
+        if (cancelled())
+            return result;
         const auto wanted =
             static_cast<int>(std::min<std::uint64_t>(chunk.size(), total - written));
         const int got = source.Read(chunk.data(), wanted);
@@ -363,10 +372,6 @@ ImageResult WriteDiscImage(const ImageRequest& request)
             return result;
         }
         written += static_cast<std::uint64_t>(got);
-        if (request.cancel != nullptr && request.cancel->load()) {
-            result.error = "cancelled: nothing written";
-            return result;
-        }
         const auto now = std::chrono::steady_clock::now();
         if (request.progress && (now - lastTold >= ProgressInterval || written == total)) {
             request.progress(written, total);
@@ -377,10 +382,8 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         result.error = LayoutFaultText(fault);
         return result;
     }
-    if (request.cancel != nullptr && request.cancel->load()) {
-        result.error = "cancelled: nothing written";
+    if (cancelled())
         return result;
-    }
     if (!failure.text.empty()) {
         result.error = failure.text + ": nothing written";
         return result;
@@ -409,6 +412,8 @@ ImageResult WriteDiscImage(const ImageRequest& request)
     }
 
     // What each viewer's system gets: both trees read back and held against the folder.
+    if (cancelled())
+        return result;
     if (const std::string error =
             CompareImageTrees(temporary.Path(), tree.imaged, request.verify, result.viewProblems);
         !error.empty()) {
@@ -423,6 +428,8 @@ ImageResult WriteDiscImage(const ImageRequest& request)
         return result;
     }
 
+    if (cancelled())
+        return result;
     if (const std::error_code error = temporary.Keep()) {
         result.error =
             "cannot write " + request.output + ": " + error.message() + ": nothing written";

@@ -38,6 +38,7 @@ struct ImageRequest {
 
 struct ImageResult {
     std::string error;        // one sentence, empty when the image was written
+    bool cancelled = false;   // the run was stopped by its request's cancel
     std::string label;        // the volume label of ISO 9660 and Rock Ridge (Linux shows it)
     std::string jolietLabel;  // the Joliet volume label (Windows shows it)
     int isoLevel = 0;

@@ -153,47 +153,24 @@ void PrintText(std::ostream& out, const std::string& file, bool fileExists,
         out << "  " << message.caption << ": " << message.text << "\n";
 }
 
-const char* SeverityName(Severity severity)
-{
-    return severity == Severity::Error ? "error" : "warning";
-}
-
 std::string Counted(std::size_t count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string FitsText(const DiscCheck& check)
-{
-    if (check.fits.empty())
-        return "fits on no disc";
-    std::string text = "fits on";
-    for (std::size_t i = 0; i < check.fits.size(); ++i)
-        text += (i ? ", " : " ") + check.fits[i];
-    return text;
-}
-
 void PrintProblems(std::ostream& out, const DiscCheck& check)
 {
-    std::size_t errors = 0;
-    for (const Problem& problem : check.problems)
-        errors += problem.severity == Severity::Error;
-    const std::size_t warnings = check.problems.size() - errors;
-    if (check.problems.empty())
-        out << "Problems:  none\n";
-    else
-        out << "Problems:  " << Counted(errors, "error", "errors") << ", "
-            << Counted(warnings, "warning", "warnings") << "\n";
+    out << "Problems:  " << ProblemCount(check.problems) << "\n";
     for (const Problem& problem : check.problems) {
         const std::string severity = SeverityName(problem.severity);
-        out << "  " << severity << std::string(9 - severity.size(), ' ') << Escaped(problem.subject)
-            << ": " << Escaped(problem.text) << "\n";
+        out << "  " << severity << std::string(9 - severity.size(), ' ') << ProblemLine(problem)
+            << "\n";
     }
     for (const DiscCheck::Link& link : check.links)
         out << "Link:      " << Escaped(link.path) << " -> " << Escaped(link.target) << "\n";
     out << "Size:      " << ShownSize(check.fileBytes) << " in "
         << Counted(check.fileCount, "file", "files") << ", about " << ShownSize(check.imageBytes)
-        << " as an image: " << FitsText(check) << "\n";
+        << " as an image: " << FitsText(check.fits) << "\n";
 }
 
 std::string JsonString(const std::string& bytes)

@@ -213,13 +213,14 @@ TEST_F(Startup, TabFollowsTheDesignedKeyboardOrderSkippingHiddenButtons)
     ShowWindow();
     form.Button(1)->setFocus();
     QStringList order;
-    for (int step = 0; step < 13; ++step) {
+    for (int step = 0; step < 15; ++step) {
         order << form.focusWidget()->objectName();
         QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
     }
+    // Edit mode's disc check and image come last, after the authoring buttons of the design.
     EXPECT_EQ(order.join(' ').toStdString(),
               "Button1 Button2 Button3 Memo1 Add Delete Generic Save Button11 Button12 Exit Init "
-              "Button1");
+              "Problems MakeImage Button1");
 }
 
 }  // namespace

@@ -732,6 +732,31 @@ TEST(DiscCheck, TellsTheMediaAFolderFitsOn)
     EXPECT_EQ(check.fileCount, 11u);
 }
 
+// Each problem leads the author to where it is mended: "movie N" to the movie's editor, a Global
+// key to the settings, the rest nowhere.
+TEST(DiscCheck, NamesWhereEachProblemIsMended)
+{
+    DiscFolder disc;
+    disc.Remove("Images/cover2.jpg");
+    disc.Remove("Codecs/setup.exe");
+    disc.Remove("launcher.exe");
+    disc.Edit("Command=player\\play.sh", "Command=0");
+    disc.Edit("Params=\"%s\"", "Params=-fs");
+    const DiscCheck check = CheckDisc(disc.Root());
+    std::vector<std::string> concerns;
+    for (const Problem& problem : check.problems)
+        concerns.push_back(problem.what + " -> " + std::to_string(problem.movie) + " " +
+                           problem.setting);
+    EXPECT_EQ(concerns, (std::vector<std::string>{
+                            "player-unset -> -1 Command", "template-no-movie -> -1 Params",
+                            "cover-missing -> 1 ", "installer-missing -> -1 Codecs",
+                            "launcher-missing -> -1 "}));
+    EXPECT_EQ(ProblemCount(check.problems), "4 errors, 1 warning");
+    EXPECT_EQ(ProblemCount({}), "none");
+    EXPECT_EQ(ProblemLine(check.problems[2]),
+              "movie 2 \"Second\": cover images\\cover2.jpg is missing");
+}
+
 TEST(DiscCheck, GivesTheCurrentFolderBack)
 {
     DiscFolder disc;

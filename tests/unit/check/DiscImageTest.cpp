@@ -75,6 +75,35 @@ TEST(DiscImage, LeavesItselfOutWhenWrittenIntoTheFolder)
     EXPECT_EQ(FolderNames(folder.Path()), (std::vector<std::string>{"disc.iso", "pelmo.ini"}));
 }
 
+// A cancel at any moment of the run (while the folder is read, while the image is written, after
+// its last byte while it is read back) leaves the folder of the output as it was: an old image
+// stays, no new one and no part of one is left.
+TEST(DiscImage, CancelledLeavesNothingBehind)
+{
+    enum class When { FolderRead, FirstProgress, LastByte };
+    for (const When when : {When::FolderRead, When::FirstProgress, When::LastByte}) {
+        TestFolder folder;
+        WriteBytes(folder.File("disc/pelmo.ini"), "[Global]\r\nEntries=0\r\n");
+        WriteBytes(folder.File("disc/Movies/film.avi"), std::string(3 << 20, 'f'));
+        WriteBytes(folder.File("out/old.iso"), "");
+        std::atomic<bool> cancel = false;
+        ImageRequest request;
+        request.folder = folder.File("disc");
+        request.output = folder.File("out/disc.iso");
+        request.cancel = &cancel;
+        request.folderRead = [&] { cancel = when == When::FolderRead; };
+        request.progress = [&](std::uint64_t written, std::uint64_t total) {
+            if (when == When::FirstProgress || (when == When::LastByte && written == total))
+                cancel = true;
+        };
+        const ImageResult result = WriteDiscImage(request);
+        EXPECT_FALSE(result) << static_cast<int>(when);
+        EXPECT_TRUE(result.cancelled) << static_cast<int>(when);
+        EXPECT_EQ(result.error, "cancelled: nothing written");
+        EXPECT_EQ(FolderNames(folder.File("out")), std::vector<std::string>{"old.iso"});
+    }
+}
+
 TEST(DiscImage, WritesNothingOverAFolderOrFromNothing)
 {
     TestFolder folder;

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# A new author's whole walk in the window, without a terminal: a new folder, Init, three movies
+# whose files are in the disc's folders, the player set, Save, the check showing no problem, the
+# image made with its progress shown, and the image read back holding every file of the folder.
+#
+#     disc-image.sh LAUNCHER [mouse|keyboard]
+#
+# mouse: the window's buttons are clicked; keyboard: the walk uses Tab, Space and Return only.
+set -euo pipefail
+launcher=$(realpath "$1")
+mode=${2:-mouse}
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/make-disc.sh"     # e2e_centre
+
+e2e_start_x
+
+# The program with the two disc programs beside it, where Init finds them: stand-ins, a file for
+# Windows and an x86-64 program for Linux.
+bin=$E2E_TMP/bin
+mkdir -p "$bin"
+cp "$launcher" "$bin/launcher"
+printf 'MZ stand-in for the Windows program\n' >"$bin/launcher.exe"
+cp /bin/true "$bin/launcher-linux"
+# The image goes to the home folder by default.
+export HOME=$E2E_TMP/home
+mkdir -p "$HOME"
+
+disc="$E2E_TMP/My Disc"
+mkdir "$disc"
+cd "$disc"
+
+e2e_spawn "$bin/launcher" edit
+wid=$(e2e_wait_window "Tamble's DVD Video Launcher - Edit Mode")
+read -r ox oy < <(e2e_window_origin "$wid")
+# There is no window manager to give the window the keyboard, as a desktop does when it is new
+# and when a dialog over it closes.
+refocus() {
+  sleep 0.3
+  if [ "$mode" = keyboard ]; then xdotool windowfocus --sync "$wid"; sleep 0.2; fi
+}
+refocus
+
+# key KEY [COUNT]: presses a key COUNT times, as a person does, one after another.
+key() {
+  local i
+  for ((i = 0; i < ${2:-1}; i++)); do
+    xdotool key "$1"
+    sleep 0.05
+  done
+}
+
+# button LEFT TOP WIDTH HEIGHT TABS: presses a button of the main window: a click, or TABS
+# presses of Tab (negative: Shift+Tab) from the focused control and Space.
+button() {
+  if [ "$mode" = mouse ]; then
+    e2e_click $(e2e_centre "$ox" "$oy" "$1" "$2" "$3" "$4")
+  else
+    if (($5 < 0)); then key shift+Tab $((-$5)); else key Tab "$5"; fi
+    key space
+  fi
+}
+
+# answer TITLE KEY: waits for a box or dialog and answers it with a key.
+answer() {
+  e2e_wait_window "$1" >/dev/null || e2e_fail "no window '$1'"
+  sleep 0.2
+  key "$2"
+}
+
+# Init, in the new folder. With no movie, the focus starts on the description (Memo1): Add,
+# Delete, Settings, Save, Exit, Init follow.
+button 404 488 59 21 6
+answer "^Success$" Return
+refocus
+[ -f autorun.inf ] && [ -x launcher-linux ] && [ -f launcher.exe ] ||
+  e2e_fail "Init left: $(ls)"
+
+# The movies' files in the disc's folders: one large enough for the image's progress to show.
+for i in 1 2 3; do
+  convert -size 120x170 "xc:rgb($((i * 60)),40,40)" -quality 90 "Images/cover$i.jpg"
+done
+head -c 2000000 /dev/urandom >Movies/film1.avi
+head -c 3000000 /dev/urandom >Movies/film2.avi
+# (Not zeros, which the image writer skips over as holes.)
+head -c 900M /dev/urandom >Movies/film3.avi
+
+# Three movies: Add Movie three times. The focus is on Init after its box; each Add focuses the
+# first movie's button, after which Add is (movies + 1) Tabs away.
+button 416 464 75 21 -5
+refocus
+button 416 464 75 21 2
+refocus
+button 416 464 75 21 3
+refocus
+# Each movie's editor: its title, cover and video typed, then Ok (Tab past the description).
+for i in 1 2 3; do
+  button 404 $((64 + 40 * (i - 1))) 173 37 $((i - 1))
+  e2e_wait_window "^Edit Media Title$" >/dev/null || e2e_fail "no editor for movie $i"
+  sleep 0.2
+  xdotool key ctrl+a type "Movie $i"
+  key Tab
+  xdotool key ctrl+a type "cover$i.jpg"
+  key Tab
+  xdotool key ctrl+a type "film$i.avi"
+  key Tab 2
+  key space
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^Edit Media Title$" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  refocus
+done
+
+# The player: a program every viewer's computer is taken to have, the movie as its argument.
+button 464 488 55 21 6
+e2e_wait_window "^General Settings$" >/dev/null || e2e_fail "no settings"
+sleep 0.2
+xdotool key ctrl+a type "true"
+key Tab
+xdotool key ctrl+a type "%s"
+key Tab 16
+key space
+refocus
+
+# Save, answered Yes: the check runs. The focus stayed on Settings.
+button 520 488 55 21 1
+answer "^Question$" Return
+refocus
+grep -q $'^Entries=3\r$' pelmo.ini || e2e_fail "the catalogue holds: $(head -3 pelmo.ini)"
+
+# Problems: the list is empty (the check of the same folder by launcher-check agrees).
+button 404 696 66 17 3
+list=$(e2e_wait_window "^Disc Check$") || e2e_fail "no list of problems"
+sleep 0.5
+read -r lx ly < <(e2e_window_origin "$list")
+e2e_screenshot "$E2E_TMP/problems.png"
+# The list's first row, where a problem would be: white, without a letter.
+row=$(convert "$E2E_TMP/problems.png" -crop "400x14+$((lx + 14))+$((ly + 40))" +repage \
+  -format "%[fx:minima.r*255]" info:)
+((${row%.*} > 200)) || e2e_fail "the list shows a problem (darkest $row)"
+key Escape
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name "^Disc Check$" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+refocus
+
+# Make Image: the image of "My Disc" in the home folder, named by its label.
+button 508 696 69 17 1
+dialog=$(e2e_wait_window "^Make Disc Image$") || e2e_fail "no image dialog"
+sleep 0.3
+read -r dx dy < <(e2e_window_origin "$dialog")
+read -r dw _ < <(e2e_window_size "$dialog")
+# The default button, Make Image, by Return; with the mouse, its button (the first of the row).
+key Return
+# The progress shows while the image is written: the bar's start filled, its end not yet.
+image="$HOME/My Disc.iso"
+shown=no
+for _ in $(seq 300); do
+  [ -f "$image" ] && break
+  e2e_screenshot "$E2E_TMP/progress.png"
+  # The bar's row, its first and its last tenth: a bar partly filled, or moving while the image
+  # is read back, differs there.
+  start=$(e2e_mean "$E2E_TMP/progress.png" $((dx + 20)) $((dy + 94)) $((dw / 10)) 4)
+  end=$(e2e_mean "$E2E_TMP/progress.png" $((dx + dw * 8 / 10)) $((dy + 94)) $((dw / 10)) 4)
+  e2e_colour_near "$start" "$end" 30 || shown=yes
+done
+for _ in $(seq 300); do [ -f "$image" ] && break; sleep 0.1; done
+[ -f "$image" ] || e2e_fail "no image at $image: $(ls -a "$HOME")"
+[ "$shown" = yes ] || e2e_fail "the progress was never seen"
+sleep 1
+leftovers=$(find "$HOME" -mindepth 1 ! -name "My Disc.iso")
+[ -z "$leftovers" ] || e2e_fail "left beside the image: $leftovers"
+
+# The image read back by another reader holds every file of the folder, byte for byte.
+mkdir "$E2E_TMP/read-back"
+bsdtar -xf "$image" -C "$E2E_TMP/read-back"
+diff -r "$disc" "$E2E_TMP/read-back" || e2e_fail "the image differs from the folder"
+echo "e2e disc image ($mode): ok"
