@@ -13,7 +13,8 @@
 # make test-windows - the Windows program's tests under Wine
 # make bench-windows - the Windows program's start-up under Wine against a bare QApplication
 # make bench - build and run the benchmarks
-# make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness)
+# make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness; FUZZ_SECONDS=0
+#              FUZZ_RUNS=1000000: a million executions each)
 # make package - the Debian package build/disc-launcher_<version>_<arch>.deb from a Release build of
 #                the installed programs, with the two programs Init puts on discs (launcher.exe
 #                and launcher-linux, built first: both SDKs once, ~75 min the first time)
