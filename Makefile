@@ -5,18 +5,19 @@
 # make test  - install what is missing, build, run every test; then the same tests (less the
 #              end-to-end ones) and a short run of each fuzz harness under the sanitizers; then
 #              the Windows program's tests under Wine (make test-windows)
-# make windows - build the Windows SDK when it is missing (scripts/build-windows-sdk, once, ~45 min),
-#                then build/windows/launcher.exe
-# make linux-disc - build the static Linux SDK when it is missing (scripts/build-linux-sdk, once,
-#                ~30 min), then the disc's own Linux program build/linux-disc/launcher-linux
+# make windows - build the Windows SDK when it is missing (scripts/build-windows-sdk, once: 35-60
+#                min on two idle cores, far longer on a busy machine), then build/windows/launcher.exe
+# make linux-disc - build the static Linux SDK when it is missing (scripts/build-linux-sdk, once:
+#                20-30 min on two idle cores), then the disc's own Linux program build/linux-disc/launcher-linux
 # make test-linux-disc - that program's tests: what it links, and started from a disc image
 # make test-windows - the Windows program's tests under Wine
 # make bench-windows - the Windows program's start-up under Wine against a bare QApplication
 # make bench - build and run the benchmarks
-# make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness)
+# make fuzz  - run the fuzz harnesses for longer (FUZZ_SECONDS per harness; FUZZ_SECONDS=0
+#              FUZZ_RUNS=1000000: a million executions each)
 # make package - the Debian package build/disc-launcher_<version>_<arch>.deb from a Release build of
 #                the installed programs, with the two programs Init puts on discs (launcher.exe
-#                and launcher-linux, built first: both SDKs once, ~75 min the first time)
+#                and launcher-linux, built first: both SDKs once, 1-1.5 h on two idle cores)
 # make screenshots - the README's pictures in docs/, taken from the demo disc under Xvfb, and the
 #                    disc's web page in headless chromium (page.png, page-phone.png)
 
