@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -265,12 +266,21 @@ void TForm1::RunItem(int index)
     // characters; the message shows the command line the way the catalogue writes it.
     const std::string moviePath = JoinPath(MoviesPrefix, entry.Video);
     const std::string realPath = ResolveDiscPath(moviePath);
+    const PlayerStart player = RoutePlayer(Command, DiscBytesToUtf8(Params), realPath);
+    const QString shown =
+        DiscText(player.viewersOwn ? moviePath
+                                   : FormatLaunchError(Command, FormatParams(Params, moviePath)));
+    // A player that refuses what it got often ends at once, saying why on its error output.
+    const QPointer<TForm1> window(this);
+    FailedAtOnce failed = [window, shown](const std::string& complaint) {
+        if (window)
+            window->ShowNotStarted(shown, ShellOpenResult::NotStarted(complaint));
+    };
     const ShellOpenResult result =
-        ShellOpen(Command, PlayerArguments(DiscBytesToUtf8(Params), realPath));
-    if (!result) {
-        const std::string shown = FormatLaunchError(Command, FormatParams(Params, moviePath));
-        ShowNotStarted(DiscText(shown), result);
-    }
+        player.viewersOwn ? OpenDocument(player.file, std::move(failed))
+                          : ShellOpen(player.file, player.arguments, std::move(failed));
+    if (!result)
+        ShowNotStarted(shown, result);
 }
 
 // What was tried, as the catalogue writes it, and below it why the system did not start it.

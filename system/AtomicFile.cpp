@@ -88,6 +88,9 @@ public:
         return Calls().Close(fd) == 0 ? std::error_code() : LastError();
     }
 
+    // The file has its name: nothing to remove.
+    void Placed() { Name.clear(); }
+
     std::error_code RenameOver(const std::string& target)
     {
         if (Calls().Rename(Name.c_str(), target.c_str()) != 0)
@@ -213,6 +216,50 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
     if (auto error = temporary.RenameOver(target.path))
         return error;
     SyncRename(ParentFolder(target.path));
+    return {};
+}
+
+std::error_code CopyToNewFile(const std::string& source, const std::string& path,
+                              const std::function<bool(std::uint64_t copied)>& progress)
+{
+    const int from = Calls().Open(source.c_str(), O_RDONLY, 0);
+    if (from < 0)
+        return LastError();
+    struct Closer {
+        int fd;
+        ~Closer() { CloseQuietly(fd); }
+    } closeSource{from};
+
+    TemporaryFile temporary;
+    if (auto error = temporary.Create(path, 0666))
+        return error;
+    // Large parts: a video of gigabytes, told in a few thousand steps.
+    std::string buffer(1 << 20, '\0');
+    std::uint64_t copied = 0;
+    for (;;) {
+        const long long got = ReadSome(from, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        if (got == 0)
+            break;
+        if (auto error = WriteAll(temporary.Descriptor(),
+                                  std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+            return error;
+        copied += static_cast<std::uint64_t>(got);
+        if (progress && !progress(copied))
+            return std::make_error_code(std::errc::operation_canceled);
+    }
+    if (Calls().Fsync(temporary.Descriptor()) != 0)
+        return LastError();
+    if (auto error = temporary.Close())
+        return error;
+    if (auto error = RenameToNew(temporary.FileName(), path))
+        return error;
+    temporary.Placed();
+    SyncRename(ParentFolder(path));
     return {};
 }
 

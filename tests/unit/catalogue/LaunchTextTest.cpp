@@ -110,6 +110,37 @@ TEST(PlayerArguments, CutWhereTheParameterTextIsCut)
     EXPECT_EQ(PlayerArguments("\"%s\"", accents), Words{std::string(1020, 'a') + "\xc3\xa9"});
 }
 
+TEST(TemplateTakesMovie, AsTheFormatterReadsTheTemplate)
+{
+    struct Case {
+        std::string paramTemplate;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"%s", true},
+        {"--fs \"%s\"", true},
+        {"--fs %%s", false},  // a percent and an s: the player gets "%s" itself
+        {"--fs %%%s", true},  // a percent, then the movie
+        {"100%% %s", true},
+        {"-fullscreen", false},
+        {"", false},
+        {"%", false},
+        {"%S %5s %ls", false},
+        {"%d%s", true},
+        {std::string(1022, 't') + "%s", true},   // the first byte of the path still fits
+        {std::string(1023, 't') + "%s", false},  // cut before the path
+        {std::string(2046, '%') + "%s", false},  // 1023 percents fill the text
+    };
+    const std::string path = "movies\\film.avi";
+    for (const Case& c : cases) {
+        EXPECT_EQ(TemplateTakesMovie(c.paramTemplate), c.takes) << c.paramTemplate;
+        // The formatter agrees: the path's first byte, and nothing else, is where the text grows.
+        EXPECT_EQ(FormatParams(c.paramTemplate, path) != FormatParams(c.paramTemplate, "x" + path),
+                  c.takes)
+            << c.paramTemplate;
+    }
+}
+
 TEST(FormatLaunchError, CommandBlankParamsCut)
 {
     EXPECT_EQ(FormatLaunchError("mplayer", "movies\\film.avi"), "mplayer movies\\film.avi");
