@@ -1,6 +1,7 @@
 #include "dialogs/SettingsDialog.h"
 
 #include "catalogue/Catalogue.h"
+#include "dialogs/BringIntoDisc.h"
 #include "dialogs/FieldText.h"
 #include "look/DesignColours.h"
 #include "platform/DiscText.h"
@@ -121,7 +122,12 @@ void TForm3::BrowseCodec(unsigned row)
     QLineEdit* receiver = CodecExeEdit(row);
     if (!receiver)
         return;
-    if (const std::optional<QString> path = PickOpenFile(this, CodecTitle, CodecFilter, OpenDialog1,
-                                                         DiscFolderToStartIn(StartDir, "codecs")))
-        receiver->setText(NameAfterLastSeparator(*path));
+    const std::optional<QString> path =
+        PickOpenFile(this, CodecTitle, CodecFilter, OpenDialog1,
+                     DiscFolderToStartIn(StartDir, InstallersFolder));
+    if (!path)
+        return;
+    // The installer is started from the disc's folder: one from elsewhere is copied in first.
+    if (const std::optional<QString> name = BringIntoDisc(this, StartDir, InstallersFolder, *path))
+        receiver->setText(*name);
 }

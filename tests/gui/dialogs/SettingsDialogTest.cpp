@@ -291,7 +291,10 @@ class SettingsDialogBrowse : public SettingsDialog,
 TEST_P(SettingsDialogBrowse, PutsTheNameIntoTheRowAndReturnsToTheDiscFolder)
 {
     form.FillFromSettings(model);
+    TestFolder outside;
     nextFile = GetParam().picked;
+    if (nextFile)
+        nextFile = MadePicked(outside, *nextFile);
     EXPECT_FALSE(ClosedWhileActing(form, [&] {
         Click("Button5");
         EXPECT_EQ(form.CodecExeEdit(2)->text(), GetParam().executable);
@@ -308,14 +311,14 @@ TEST_P(SettingsDialogBrowse, PutsTheNameIntoTheRowAndReturnsToTheDiscFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SettingsDialogBrowse,
-    ::testing::Values(BrowseCase{"Backslashes", QString("C:\\setup\\codec1.exe"), "codec1.exe"},
-                      BrowseCase{"Slashes", QString("/media/cdrom/codecs/codec1.exe"),
-                                 "codec1.exe"},
-                      BrowseCase{"EndsInSeparator", QString("C:\\setup\\"), ""},
-                      BrowseCase{"NoSeparator", QString("codec1.exe"), "codec1.exe"},
-                      BrowseCase{"LongerThanABufferOf1023",
-                                 QString(1500, QLatin1Char('s')) + "/codec1.exe", "codec1.exe"},
-                      BrowseCase{"Cancelled", std::nullopt, "ac3.exe"}),
+    ::testing::Values(
+        BrowseCase{"Backslashes", QString("C:\\setup\\codec1.exe"), "codec1.exe"},
+        BrowseCase{"Slashes", QString("/media/cdrom/codecs/codec1.exe"), "codec1.exe"},
+        BrowseCase{"EndsInSeparator", QString("C:\\setup\\"), ""},
+        BrowseCase{"NoSeparator", QString("codec1.exe"), "codec1.exe"},
+        BrowseCase{"LongerThanABufferOf1023",
+                   (QString(250, QLatin1Char('s')) + "/").repeated(6) + "codec1.exe", "codec1.exe"},
+        BrowseCase{"Cancelled", std::nullopt, "ac3.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialog, BrowsingStartsInTheDiscsCodecsFolderThenOffersTheLastFile)
@@ -337,15 +340,19 @@ TEST_F(SettingsDialog, BrowsingStartsInTheDiscsCodecsFolderThenOffersTheLastFile
 TEST_F(SettingsDialog, EachBrowseButtonFillsItsOwnRow)
 {
     form.FillFromSettings(model);
+    TestFolder setup;
     EXPECT_FALSE(ClosedWhileActing(form, [&] {
         ClearRows();
         for (unsigned row = 0; row < TForm3::CodecRows; ++row) {
-            nextFile = QString("C:\\setup\\row%1.exe").arg(row);
+            const std::string installer = setup.File("row" + std::to_string(row) + ".exe");
+            WriteBytes(installer, "MZ " + std::to_string(row));
+            nextFile = QString::fromStdString(installer);
             Click(QString("Button%1").arg(3 + row));
         }
         EXPECT_EQ(RowTexts(), QStringList({"|row0.exe", "|row1.exe", "|row2.exe", "|row3.exe",
                                            "|row4.exe", "|row5.exe", "|row6.exe"}));
     }));
+    EXPECT_EQ(ReadBytes(StartDir() + "/Codecs/row6.exe"), "MZ 6") << "brought into the disc";
 }
 
 TEST_F(SettingsDialog, RowEditsAreTheDesignsEditsAndNoneAboveTheLastRow)
