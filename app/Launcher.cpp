@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/LaunchText.h"
 #include "dialogs/AboutBox.h"
+#include "dialogs/BringIntoDisc.h"
 #include "dialogs/EditDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "look/DesignColours.h"
@@ -20,12 +21,17 @@
 #include "ui_Launcher.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstring>
 
@@ -100,6 +106,8 @@ TForm1::TForm1(QWidget* owner)
         Button(n)->hide();
 
     StartDir = CurrentFolder();
+    // In edit mode, videos dropped on the window become movies.
+    setAcceptDrops(true);
     ConnectHandlers();
     FormCreate();
 }
@@ -300,6 +308,69 @@ void TForm1::EditEntry(CEntry& entry)
     NoteChanges();
     Selected = -1;
     RefreshMenu(false);
+}
+
+namespace {
+
+// The local video files among what is dragged.
+QStringList DraggedVideos(const QMimeData* data)
+{
+    QStringList videos;
+    if (!data || !data->hasUrls())
+        return videos;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && IsVideoFileName(url.toLocalFile()))
+            videos << url.toLocalFile();
+    }
+    return videos;
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (EditMode && !DraggedVideos(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e)
+{
+    const QStringList videos = EditMode ? DraggedVideos(e->mimeData()) : QStringList();
+    if (videos.isEmpty())
+        return;
+    e->acceptProposedAction();
+    AddDroppedVideos(videos);
+}
+
+// A movie for each video, titled by the file's name, its video brought into the disc.
+void TForm1::AddDroppedVideos(const QStringList& files)
+{
+    QStringList left;
+    bool added = false;
+    for (const QString& file : files) {
+        if (Entries.size() >= MaxEntries) {
+            left << QFileInfo(file).fileName();
+            continue;
+        }
+        const std::optional<QString> name = BringIntoDisc(this, StartDir, VideosFolder, file);
+        if (!name)
+            continue;
+        CEntry& entry = AppendEntry(Entries);
+        entry.Title = DiscBytes(QFileInfo(file).completeBaseName());
+        entry.Video = DiscBytes(*name);
+        added = true;
+    }
+    if (added) {
+        NoteChanges();
+        Selected = -1;
+        RefreshMenu(false);
+    }
+    if (!left.isEmpty()) {
+        ShowMessageBox(this,
+                       QStringLiteral("Maximum of 10 Movies reached\nNot added: %1")
+                           .arg(left.join(QStringLiteral(", "))),
+                       QStringLiteral("Error"));
+    }
 }
 
 void TForm1::AddClick()

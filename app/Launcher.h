@@ -5,6 +5,7 @@
 #include "platform/CoverCache.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -12,6 +13,8 @@
 #include <string>
 
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
@@ -84,6 +87,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void FormCreate();
@@ -91,6 +96,7 @@ private:
     void ConnectHandlers();
     void ActivateOnce();
     void EditEntry(CEntry& entry);
+    void AddDroppedVideos(const QStringList& files);
     void NoteChanges();
     void ShowNotStarted(const QString& tried, const ShellOpenResult& result);
     void ShowStatus(const QString& text);
