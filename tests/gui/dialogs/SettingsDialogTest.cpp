@@ -3,6 +3,7 @@
 #include "dialogs/SettingsDialog.h"
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -375,6 +376,7 @@ TEST_F(SettingsDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
          {8, 28, 399, 13},
          "(*No path for system-wide player like 'mplayer2' or relative path to player on CD/DVD)"},
         {"Label5", {8, 44, 232, 13}, "(like 'player/zplayer' or 'apps\\players\\mdvdp.exe')"},
+        {"CheckBox1", {296, 42, 129, 17}, "Viewer's own player"},
         {"Label2", {8, 68, 126, 13}, "Params (%s for Media file) :"},
         {"Label3", {8, 92, 42, 13}, "Codecs :"},
         {"Edit1", {140, 4, 285, 21}, {}},
@@ -393,7 +395,7 @@ TEST_F(SettingsDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
     EXPECT_TRUE(
         form.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
 
-    QStringList expected = {"Edit1", "Edit2"};
+    QStringList expected = {"Edit1", "CheckBox1", "Edit2"};
     for (int n = 3; n <= 16; ++n)
         expected << QString("Edit%1").arg(n);
     expected << "Button1"
@@ -412,6 +414,49 @@ TEST_F(SettingsDialog, OpensCentredOnTheScreenFirstAndLaterWhereItWasLeft)
     TForm3 owned(StartDir(), &owner);
     owned.FillFromSettings(model);
     ExpectCentredFirstThenWhereLeft(owned, "Button1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsDialog, TheViewersOwnPlayerIsOfferedForADiscWithoutOne)
+{
+    struct Case {
+        std::string command;
+        bool offered;        // ticked when the dialog opens
+        bool tick;           // the author's choice
+        QString typed;       // typed as the player when not ticked
+        std::string stored;  // Command after "Ok"
+    };
+    const Case cases[] = {
+        {"0", true, true, "", "0"},  // a new disc: left as it is
+        {"", true, true, "", ""},
+        {"mpv", false, true, "", "0"},     // the author chooses the viewer's own
+        {"0", true, false, "vlc", "vlc"},  // the author names a player
+        {"mpv", false, false, "mpv", "mpv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " -> " + c.stored);
+        model.Command = c.command;
+        model.Params = "--fs %s";
+        form.FillFromSettings(model);
+        auto* box = form.findChild<QCheckBox*>("CheckBox1");
+        EXPECT_EQ(box->isChecked(), c.offered);
+        EXPECT_EQ(Edit("Edit1")->isEnabled(), !c.offered);
+        EXPECT_TRUE(ClosedWhileActing(form, [&] {
+            if (box->isChecked() != c.tick)
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            EXPECT_EQ(Edit("Edit2")->isEnabled(), !c.tick);
+            if (!c.tick && Edit("Edit1")->text() != c.typed) {
+                Edit("Edit1")->clear();
+                QTest::keyClicks(Edit("Edit1"), c.typed);
+            }
+            Click("Button2");
+        }));
+        EXPECT_EQ(model.Command, c.stored);
+        EXPECT_EQ(model.Params, "--fs %s");
+    }
 }
 
 }  // namespace
