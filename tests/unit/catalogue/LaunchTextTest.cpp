@@ -151,3 +151,43 @@ TEST(FormatLaunchError, CommandBlankParamsCut)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoutePlayer, ANewDiscsPlayerIsTheViewersOwn)
+{
+    struct Case {
+        std::string command, paramTemplate;
+        bool viewersOwn;
+        std::string file;
+        std::vector<std::string> arguments;
+        bool takesMovie;
+    };
+    const std::string movie = "Movies/film.avi";
+    const Case cases[] = {
+        {"0", "0", true, movie, {}, true},
+        {"", "", true, movie, {}, true},
+        {"00", "%s", false, "00", {movie}, true},  // a program called "00"
+        {"mpv", "--title=\"My film\" %s", false, "mpv", {"--title=My film", movie}, true},
+        {"mpv", "--fs %%s", false, "mpv", {"--fs", "%s"}, false},
+        {"https://example.org/play", "%s", false, "https://example.org/play", {movie}, false},
+    };
+    for (const Case& c : cases) {
+        const PlayerStart start = RoutePlayer(c.command, c.paramTemplate, movie);
+        EXPECT_EQ(start.viewersOwn, c.viewersOwn) << c.command;
+        EXPECT_EQ(start.file, c.file) << c.command;
+        EXPECT_EQ(start.arguments, c.arguments) << c.command;
+        EXPECT_EQ(start.takesMovie, c.takesMovie) << c.command;
+    }
+}
+
+TEST(IsWindowsProgramName, ByTheExtensionInAnyLetterCase)
+{
+    for (const char* name : {"mplayer.exe", "players\\MPLAYER.EXE", "setup.Com", "go.bat", "a.cmd"})
+        EXPECT_TRUE(IsWindowsProgramName(name)) << name;
+    for (const char* name :
+         {"play.sh", "notes.txt", "exe", ".exe\\film", "players.exe/zplayer", "film.exe.avi", ""})
+        EXPECT_FALSE(IsWindowsProgramName(name)) << name;
+}
+
+}  // namespace
