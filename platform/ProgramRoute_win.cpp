@@ -8,6 +8,7 @@
 #include "system/WidePath.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdlib>
