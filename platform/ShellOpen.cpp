@@ -180,6 +180,13 @@ ShellOpenResult StartProgram(const std::string& program, const std::vector<std::
         setsid();
         const pid_t watcher = watched ? fork() : 0;
         if (watcher == 0) {
+            if (watched) {
+                // The watcher waits for its own child; a handler inherited from the launcher's
+                // process library must not take that child's end away from it.
+                struct sigaction plain {};
+                plain.sa_handler = SIG_DFL;
+                sigaction(SIGCHLD, &plain, nullptr);
+            }
             const pid_t grandchild = fork();
             if (grandchild == 0) {
                 if (watched)
