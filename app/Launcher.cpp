@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/LaunchText.h"
 #include "dialogs/AboutBox.h"
+#include "dialogs/BringIntoDisc.h"
 #include "dialogs/EditDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "look/DesignColours.h"
@@ -24,11 +25,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstring>
 
@@ -108,6 +115,8 @@ TForm1::TForm1(QWidget* owner)
     SetColour(ui->CheckLine, QPalette::WindowText, clSilver);
 
     StartDir = CurrentFolder();
+    // In edit mode, videos dropped on the window become movies.
+    setAcceptDrops(true);
     ConnectHandlers();
     FormCreate();
 }
@@ -332,12 +341,21 @@ void TForm1::RunItem(int index)
     // characters; the message shows the command line the way the catalogue writes it.
     const std::string moviePath = JoinPath(MoviesPrefix, entry.Video);
     const std::string realPath = ResolveDiscPath(moviePath);
+    const PlayerStart player = RoutePlayer(Command, DiscBytesToUtf8(Params), realPath);
+    const QString shown =
+        DiscText(player.viewersOwn ? moviePath
+                                   : FormatLaunchError(Command, FormatParams(Params, moviePath)));
+    // A player that refuses what it got often ends at once, saying why on its error output.
+    const QPointer<TForm1> window(this);
+    FailedAtOnce failed = [window, shown](const std::string& complaint) {
+        if (window)
+            window->ShowNotStarted(shown, ShellOpenResult::NotStarted(complaint));
+    };
     const ShellOpenResult result =
-        ShellOpen(Command, PlayerArguments(DiscBytesToUtf8(Params), realPath));
-    if (!result) {
-        const std::string shown = FormatLaunchError(Command, FormatParams(Params, moviePath));
-        ShowNotStarted(DiscText(shown), result);
-    }
+        player.viewersOwn ? OpenDocument(player.file, std::move(failed))
+                          : ShellOpen(player.file, player.arguments, std::move(failed));
+    if (!result)
+        ShowNotStarted(shown, result);
 }
 
 // What was tried, as the catalogue writes it, and below it why the system did not start it.
@@ -357,6 +375,69 @@ void TForm1::EditEntry(CEntry& entry)
     NoteChanges();
     Selected = -1;
     RefreshMenu(false);
+}
+
+namespace {
+
+// The local video files among what is dragged.
+QStringList DraggedVideos(const QMimeData* data)
+{
+    QStringList videos;
+    if (!data || !data->hasUrls())
+        return videos;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && IsVideoFileName(url.toLocalFile()))
+            videos << url.toLocalFile();
+    }
+    return videos;
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (EditMode && !DraggedVideos(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e)
+{
+    const QStringList videos = EditMode ? DraggedVideos(e->mimeData()) : QStringList();
+    if (videos.isEmpty())
+        return;
+    e->acceptProposedAction();
+    AddDroppedVideos(videos);
+}
+
+// A movie for each video, titled by the file's name, its video brought into the disc.
+void TForm1::AddDroppedVideos(const QStringList& files)
+{
+    QStringList left;
+    bool added = false;
+    for (const QString& file : files) {
+        if (Entries.size() >= MaxEntries) {
+            left << QFileInfo(file).fileName();
+            continue;
+        }
+        const std::optional<QString> name = BringIntoDisc(this, StartDir, VideosFolder, file);
+        if (!name)
+            continue;
+        CEntry& entry = AppendEntry(Entries);
+        entry.Title = DiscBytes(QFileInfo(file).completeBaseName());
+        entry.Video = DiscBytes(*name);
+        added = true;
+    }
+    if (added) {
+        NoteChanges();
+        Selected = -1;
+        RefreshMenu(false);
+    }
+    if (!left.isEmpty()) {
+        ShowMessageBox(this,
+                       QStringLiteral("Maximum of 10 Movies reached\nNot added: %1")
+                           .arg(left.join(QStringLiteral(", "))),
+                       QStringLiteral("Error"));
+    }
 }
 
 void TForm1::AddClick()

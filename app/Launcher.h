@@ -6,6 +6,7 @@
 #include "platform/CoverCache.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -13,6 +14,8 @@
 #include <string>
 
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
@@ -90,6 +93,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void FormCreate();
@@ -97,6 +102,7 @@ private:
     void ConnectHandlers();
     void ActivateOnce();
     void EditEntry(CEntry& entry);
+    void AddDroppedVideos(const QStringList& files);
     void NoteChanges();
     void WriteSavedPage();
     void ShowNotStarted(const QString& tried, const ShellOpenResult& result);

@@ -144,6 +144,21 @@ std::vector<std::string> PlayerArguments(std::string_view paramTemplate, std::st
     return words.Finish();
 }
 
+bool TemplateTakesMovie(std::string_view paramTemplate)
+{
+    std::size_t produced = 0;
+    for (std::size_t i = 0; i < paramTemplate.size() && produced < FormattedTextLimit; ++i) {
+        const char c = paramTemplate[i];
+        const char next = i + 1 < paramTemplate.size() ? paramTemplate[i + 1] : '\0';
+        if (c == '%' && next == 's')
+            return true;
+        if (c == '%' && next == '%')
+            ++i;
+        ++produced;
+    }
+    return false;
+}
+
 std::string FormatLaunchError(std::string_view command, std::string_view params)
 {
     std::string text;
@@ -164,4 +179,35 @@ bool IsWebAddress(std::string_view text)
                                text[i] == '+' || text[i] == '.' || text[i] == '-'))
         ++i;
     return text.substr(i).starts_with("://");
+}
+
+bool IsWindowsProgramName(std::string_view name)
+{
+    const std::size_t dot = name.find_last_of(".\\/");
+    if (dot == std::string_view::npos || name[dot] != '.')
+        return false;
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension == "exe" || extension == "com" || extension == "bat" || extension == "cmd";
+}
+
+bool IsPlayerUnset(std::string_view command) { return command.empty() || command == "0"; }
+
+PlayerStart RoutePlayer(std::string_view command, std::string_view paramTemplate,
+                        std::string_view path)
+{
+    PlayerStart start;
+    if (IsPlayerUnset(command)) {
+        start.viewersOwn = true;
+        start.file = path;
+        return start;
+    }
+    start.file = command;
+    start.arguments = PlayerArguments(paramTemplate, path);
+    // A web address goes to the browser, which gets no arguments.
+    start.takesMovie = !IsWebAddress(command) && TemplateTakesMovie(paramTemplate);
+    return start;
 }

@@ -21,9 +21,37 @@ std::string FormatParams(std::string_view paramTemplate, std::string_view path);
 // FormatParams keeps of the same template and path is left out.
 std::vector<std::string> PlayerArguments(std::string_view paramTemplate, std::string_view path);
 
+// Whether the parameter text FormatParams makes of the template holds the movie's path: a "%s"
+// that the formatter reads as the path (not "%%s", which is a percent and an s) and that lies
+// within the bytes it keeps.
+bool TemplateTakesMovie(std::string_view paramTemplate);
+
+// Whether the catalogue names no player: nothing, or the "0" a catalogue without one is read with
+// (a new disc's).
+bool IsPlayerUnset(std::string_view command);
+
+// What a movie's button starts. One rule for the launch and for the disc check, which tells the
+// author beforehand.
+struct PlayerStart {
+    // No player is set: the movie goes to the program the viewer's own desktop opens its kind of
+    // file with (the Windows shell's "open", the desktop's opener elsewhere), so that one disc
+    // plays for every viewer.
+    bool viewersOwn = false;
+    std::string file;  // viewersOwn: the movie's path; else the player as the catalogue names it
+    std::vector<std::string> arguments;  // the player's arguments; none for viewersOwn
+    bool takesMovie = true;              // whether the movie reaches the program at all
+};
+// path: the movie's path as the player is to get it.
+PlayerStart RoutePlayer(std::string_view command, std::string_view paramTemplate,
+                        std::string_view path);
+
 // Whether the player or a file is a web address ("scheme://..."), which the desktop's browser
 // opens rather than a program or file of the disc.
 bool IsWebAddress(std::string_view text);
+
+// Whether Windows starts a file of this name as a program (.exe, .com, .bat, .cmd in any letter
+// case), whatever system asks: a disc's player may be there for its Windows viewers.
+bool IsWindowsProgramName(std::string_view name);
 
 // "command params" with one blank between, cut as above.
 std::string FormatLaunchError(std::string_view command, std::string_view params);

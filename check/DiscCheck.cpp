@@ -15,6 +15,7 @@
 #include "platform/DrawnCover.h"
 #include "platform/InitDiscFolder.h"
 #include "platform/JpegPicture.h"
+#include "platform/ProgramRoute.h"
 #include "system/AtomicFile.h"
 #include "system/CurrentDir.h"
 #include "system/DiscEncoding.h"
@@ -22,7 +23,6 @@
 #include "system/FileStatus.h"
 
 #include <QSize>
-#include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
@@ -338,13 +338,18 @@ void CheckPlayer(DiscCheck& check)
         return;
     const std::string& command = catalogue.Command;
     const std::string subject = "player";
+    // The launch's own rule: which program a click starts, and whether the movie reaches it.
+    const PlayerStart start = RoutePlayer(command, catalogue.Params, "movie");
+    if (start.viewersOwn)
+        return;  // each viewer's own player for the movie's kind of file: nothing to miss
     const std::size_t first = check.problems.size();
-    if (command.empty() || command == "0") {
-        Add(check, Severity::Error, "player-unset", subject,
-            "the player is not set (Command is \"" + Shown(command) +
-                "\"): no movie can be played");
-    } else if (IsWebAddress(command)) {
-        // Not on the disc: only the viewer's machine can tell.
+    bool program = true;
+    if (IsWebAddress(command)) {
+        program = false;
+        Add(check, Severity::Warning, "player-web-address", subject,
+            "player " + Shown(command) +
+                " is a web address, not a program: a click opens it in the viewer's browser, "
+                "without the movie");
     } else if (IsAbsolute(command)) {
         Add(check, Severity::Warning, "player-absolute", subject,
             "player " + Shown(command) +
@@ -352,17 +357,26 @@ void CheckPlayer(DiscCheck& check)
                 "it");
     } else if (command.find_first_of("\\/") != std::string::npos) {
         Lookup found;
-        CheckNamedFile(check, {"player", "player"}, subject, command, false, found);
-    } else if (QStandardPaths::findExecutable(DiscText(command)).isEmpty()) {
+        if (CheckNamedFile(check, {"player", "player"}, subject, command, false, found) &&
+            !IsWindowsProgramName(command) &&
+            RouteShellOpen(command).way == ShellOpenWay::OpenWithDesktop) {
+            program = false;
+            Add(check, Severity::Warning, "player-document", subject,
+                "player " + Shown(command) +
+                    " is a document, not a program: a click opens it with the viewer's program "
+                    "for its kind of file, without the movie");
+        }
+    } else if (RouteShellOpen(command).way == ShellOpenWay::NotFound) {
         Add(check, Severity::Warning, "player-not-installed", subject,
             "player " + Shown(command) +
                 " is not installed here: the viewer's machine must have it");
     }
     Concern(check, first, -1, "Command");
-    if (catalogue.Params.find("%s") == std::string::npos) {
+    if (program && !start.takesMovie) {
         Add(check, Severity::Warning, "template-no-movie", subject,
             "the player's template \"" + Shown(catalogue.Params) +
-                "\" holds no %s: the player starts without the movie")
+                "\" gives no movie (the movie's place is a single %s; %%s is a percent and an "
+                "s): the player starts without the movie")
             .setting = "Params";
     }
 }

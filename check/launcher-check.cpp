@@ -4,6 +4,7 @@
 // has the image writer (check/ImageCommand.h).
 
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/LaunchText.h"
 #include "check/DiscCheck.h"
 #include "check/ImageCommand.h"
 #include "system/CurrentDir.h"
@@ -129,7 +130,11 @@ void PrintText(std::ostream& out, const std::string& file, bool fileExists,
 {
     out << "Catalogue: " << file << (fileExists ? "" : " (missing: every value takes its default)")
         << "\n";
-    out << "Player:    " << Printable(catalogue.Command) << "\n";
+    out << "Player:    " << Printable(catalogue.Command)
+        << (IsPlayerUnset(catalogue.Command)
+                ? " (not set: each viewer's own player for the movie's kind of file)"
+                : "")
+        << "\n";
     out << "Template:  " << Printable(catalogue.Params) << "\n";
     out << "Movies:    " << catalogue.Entries.size() << "\n";
     for (std::size_t i = 0; i < catalogue.Entries.size(); ++i) {

@@ -1,9 +1,15 @@
 #include "dialogs/EditDialog.h"
 
 #include "catalogue/Catalogue.h"
+#include "dialogs/BringIntoDisc.h"
 #include "dialogs/FieldText.h"
 #include "platform/DiscText.h"
 #include "ui_EditDialog.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 QPointer<TForm2> Form2;
 
@@ -26,6 +32,7 @@ TForm2::TForm2(std::string startDir, QWidget* owner)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     UseFormLook();
+    setAcceptDrops(true);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
@@ -78,12 +85,12 @@ void TForm2::Button2Click() { reject(); }
 
 void TForm2::Button3Click()
 {
-    PickFileName(ui->Edit2, PictureTitle, PictureFilter, OpenDialog1, "images");
+    PickFileName(ui->Edit2, PictureTitle, PictureFilter, OpenDialog1, PicturesFolder);
 }
 
 void TForm2::Button4Click()
 {
-    PickFileName(ui->Edit3, QString(), VideoFilter, OpenDialog2, "movies");
+    PickFileName(ui->Edit3, QString(), VideoFilter, OpenDialog2, VideosFolder);
 }
 
 void TForm2::PickFileName(QLineEdit* receiver, const QString& title, const QString& filter,
@@ -91,5 +98,43 @@ void TForm2::PickFileName(QLineEdit* receiver, const QString& title, const QStri
 {
     if (const std::optional<QString> path =
             PickOpenFile(this, title, filter, dialog, DiscFolderToStartIn(StartDir, discFolder)))
-        receiver->setText(NameAfterLastSeparator(*path));
+        BringIn(receiver, discFolder, *path);
+}
+
+// The disc must hold what its catalogue names: a file from elsewhere is copied in first.
+void TForm2::BringIn(QLineEdit* receiver, const char* discFolder, const QString& path)
+{
+    if (const std::optional<QString> name = BringIntoDisc(this, StartDir, discFolder, path))
+        receiver->setText(*name);
+}
+
+// A picture dropped on the editor is the cover, a video the movie's video.
+namespace {
+
+std::optional<QString> DroppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
+        return std::nullopt;
+    return data->urls()[0].toLocalFile();
+}
+
+}  // namespace
+
+void TForm2::dragEnterEvent(QDragEnterEvent* event)
+{
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (file && (IsPictureFileName(*file) || IsVideoFileName(*file)))
+        event->acceptProposedAction();
+}
+
+void TForm2::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (!file)
+        return;
+    event->acceptProposedAction();
+    if (IsPictureFileName(*file))
+        BringIn(ui->Edit2, PicturesFolder, *file);
+    else if (IsVideoFileName(*file))
+        BringIn(ui->Edit3, VideosFolder, *file);
 }

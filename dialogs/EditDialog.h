@@ -12,6 +12,8 @@
 
 struct CEntry;
 class QLineEdit;
+class QDragEnterEvent;
+class QDropEvent;
 class QShowEvent;
 class QWidget;
 namespace Ui {
@@ -35,11 +37,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The picker opens in the disc's folder discFolder the first time.
     void PickFileName(QLineEdit* receiver, const QString& title, const QString& filter,
                       OpenFileDialogState& dialog, const char* discFolder);
+    void BringIn(QLineEdit* receiver, const char* discFolder, const QString& path);
     std::string DescriptionBytes() const;
 
     std::unique_ptr<Ui::TForm2> ui;

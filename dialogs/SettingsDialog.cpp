@@ -1,6 +1,8 @@
 #include "dialogs/SettingsDialog.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/LaunchText.h"
+#include "dialogs/BringIntoDisc.h"
 #include "dialogs/FieldText.h"
 #include "look/DesignColours.h"
 #include "platform/DiscText.h"
@@ -8,6 +10,7 @@
 #include "ui_SettingsDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPalette>
 
 QPointer<TForm3> Form3;
@@ -43,6 +46,7 @@ TForm3::TForm3(std::string startDir, QWidget* owner)
     BrowseButtons = {ui->Button3, ui->Button4, ui->Button5, ui->Button6,
                      ui->Button7, ui->Button8, ui->Button9};
 
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm3::CheckBox1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     for (unsigned row = 0; row < CodecRows; ++row)
@@ -65,6 +69,8 @@ void TForm3::FillFromSettings(Catalogue& mainForm)
 {
     ShowField(ui->Edit1, mainForm.Command);
     ShowField(ui->Edit2, mainForm.Params);
+    ui->CheckBox1->setChecked(IsPlayerUnset(mainForm.Command));
+    CheckBox1Click(ui->CheckBox1->isChecked());
     for (unsigned row = 0; row < CodecRows; ++row) {
         CodecNameEdit(row)->clear();
         SetBackground(CodecNameEdit(row), WindowColour());
@@ -85,7 +91,14 @@ void TForm3::Button2Click()
 {
     if (!MainForm)
         return;
-    MainForm->Command = DiscBytes(ui->Edit1->text(), MainForm->Command);
+    if (!ui->CheckBox1->isChecked())
+        MainForm->Command = DiscBytes(ui->Edit1->text(), MainForm->Command);
+    else if (!IsPlayerUnset(MainForm->Command)) {
+        // What a catalogue without a player is read with. (Swapped in: GCC 12 warns falsely of
+        // overlapping copies on assigning a short literal.)
+        std::string unset(1, '0');
+        MainForm->Command.swap(unset);
+    }
     MainForm->Params = DiscBytes(ui->Edit2->text(), MainForm->Params);
 
     bool valid = true;
@@ -116,12 +129,29 @@ void TForm3::Button2Click()
 
 void TForm3::Button1Click() { reject(); }
 
+// The viewer's own player needs neither a player nor its template; unticked, the author names one.
+void TForm3::CheckBox1Click(bool viewersOwn)
+{
+    ui->Edit1->setEnabled(!viewersOwn);
+    ui->Edit2->setEnabled(!viewersOwn);
+    if (!viewersOwn && IsPlayerUnset(DiscBytes(ui->Edit1->text()))) {
+        ui->Edit1->clear();
+        if (isVisible())
+            ui->Edit1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void TForm3::BrowseCodec(unsigned row)
 {
     QLineEdit* receiver = CodecExeEdit(row);
     if (!receiver)
         return;
-    if (const std::optional<QString> path = PickOpenFile(this, CodecTitle, CodecFilter, OpenDialog1,
-                                                         DiscFolderToStartIn(StartDir, "codecs")))
-        receiver->setText(NameAfterLastSeparator(*path));
+    const std::optional<QString> path =
+        PickOpenFile(this, CodecTitle, CodecFilter, OpenDialog1,
+                     DiscFolderToStartIn(StartDir, InstallersFolder));
+    if (!path)
+        return;
+    // The installer is started from the disc's folder: one from elsewhere is copied in first.
+    if (const std::optional<QString> name = BringIntoDisc(this, StartDir, InstallersFolder, *path))
+        receiver->setText(*name);
 }

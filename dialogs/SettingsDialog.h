@@ -39,6 +39,8 @@ public:
 
     void Button2Click();  // "Ok"
     void Button1Click();  // "Cancel"
+    // "Viewer's own player": no player named; each movie opens with the viewer's own.
+    void CheckBox1Click(bool viewersOwn);
 
 private:
     // The codec a row showed when the dialog was filled: its bytes are kept when the row's

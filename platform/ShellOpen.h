@@ -1,6 +1,8 @@
 #pragma once
 // Asks the desktop to open a program, a document or a web address, without waiting for it.
 
+#include "platform/ProgramRoute.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,34 +20,35 @@ struct ShellOpenResult {
     explicit operator bool() const { return started; }
 };
 
+// How a started program ended, when it ended with a failure within a moment of its start (it
+// refused its arguments, say): what it said on its error output, its first lines, as UTF-8, or
+// when it said nothing, how it ended ("exit status 2").
+using FailedAtOnce = std::function<void(const std::string& complaint)>;
+
+// The moment after its start in which a program's failure counts as failing at once.
+inline constexpr int FailedAtOnceMilliseconds = 2000;
+
 struct ShellOpenCall {
     std::string file;  // as the caller gave it: a program, a disc path, an address
     std::vector<std::string> arguments;  // each exactly as the program is to get it
     QString folder;                      // the folder the program starts in: the current folder
+    bool document = false;               // OpenDocument: the file is opened, never run
+    FailedAtOnce failedAtOnce;           // what the caller wants to hear of a quick failure
 };
 
-// file is one of:
-//  - a web address (scheme://...): handed to the desktop's browser;
-//  - a name without folder: a program looked up on PATH;
-//  - a path with backslashes or slashes: resolved against the current folder by the disc-path
-//    rules; an executable file is started, any other file goes to the desktop's default handler.
-// The program gets the arguments as they are, each one as one argument: no shell ever runs,
-// nothing is split, quoted or expanded. File names and the current folder go to the system as
-// the bytes they are. A file that no program of the desktop opens is not started.
-ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string>& arguments = {});
+// file is one of the forms RouteShellOpen takes (a web address, a program's name, a path of the
+// disc). The program gets the arguments as they are, each one as one argument: no shell ever
+// runs, nothing is split, quoted or expanded. File names and the current folder go to the system
+// as the bytes they are. A file that no program of the desktop opens is not started.
+// failedAtOnce, when given, is called later from the event loop if the program ends with a
+// failure within FailedAtOnceMilliseconds; the caller never waits for it.
+ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string>& arguments = {},
+                          FailedAtOnce failedAtOnce = {});
 
-// The way ShellOpen takes for file, found as ShellOpen finds it now (the current folder, PATH,
-// what the file is).
-enum class ShellOpenWay { NotFound, StartProgram, OpenWithDesktop };
-struct ShellOpenRoute {
-    ShellOpenWay way = ShellOpenWay::NotFound;
-    // StartProgram: the program's path. OpenWithDesktop: the address the desktop gets, a web
-    // address as written or a document's file:// address (its bytes percent-encoded).
-    std::string target;
-    // NotFound: why, in the system's words.
-    std::string reason;
-};
-ShellOpenRoute RouteShellOpen(const std::string& file);
+// Opens a disc's document (a movie) with the program the viewer's desktop opens its kind of file
+// with: on Windows the shell's "open", elsewhere the desktop's opener (xdg-open). The file itself
+// is never run, even when it is a program or marked executable.
+ShellOpenResult OpenDocument(const std::string& discPath, FailedAtOnce failedAtOnce = {});
 
 // Tests record and answer calls instead of starting anything; an empty responder restores the real
 // thing.

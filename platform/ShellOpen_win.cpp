@@ -4,6 +4,7 @@
 // CommandLineToArgvW: each argument is written so that it comes back exactly, blanks, quotes and
 // backslashes included. No shell parses any of it.
 
+#include "platform/DiscPath.h"
 #include "platform/ShellOpen.h"
 #include "system/CommandLine.h"
 #include "system/TestHook.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QString>
+#include <QTimer>
+#include <QWinEventNotifier>
 
 #include <windows.h>
 // shellapi.h needs windows.h first
@@ -31,19 +34,33 @@ std::string SystemWords(DWORD error)
     return words.toStdString();
 }
 
-}  // namespace
-
-void SetShellOpenResponder(ShellOpenResponder responder)
+// Watches a started process for a moment from the event loop. A Windows program of the desktop
+// has no error output to read: how it ended is what is told.
+void WatchProcess(HANDLE process, FailedAtOnce failedAtOnce)
 {
-    InstallResponder<ShellOpenResponder, ShellOpenCall>(std::move(responder));
+    auto* notifier = new QWinEventNotifier(process);
+    QObject::connect(notifier, &QWinEventNotifier::activated, notifier,
+                     [notifier, process, failedAtOnce] {
+                         notifier->setEnabled(false);
+                         DWORD code = 0;
+                         const bool failed = GetExitCodeProcess(process, &code) && code != 0;
+                         CloseHandle(process);
+                         notifier->deleteLater();
+                         if (failed)
+                             failedAtOnce("ended at once with exit code " + std::to_string(code));
+                     });
+    QTimer::singleShot(FailedAtOnceMilliseconds, notifier, [notifier, process] {
+        if (!notifier->isEnabled())
+            return;
+        notifier->setEnabled(false);
+        CloseHandle(process);
+        notifier->deleteLater();
+    });
 }
 
-ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string>& arguments)
+ShellOpenResult Open(const std::string& file, const std::vector<std::string>& arguments,
+                     const FailedAtOnce& failedAtOnce)
 {
-    if (const ShellOpenResponder& responder =
-            InstalledResponder<ShellOpenResponder, ShellOpenCall>())
-        return responder({file, arguments, QDir::currentPath()});
-
     const std::wstring wideFile = WidePath(file);
     const std::wstring parameters = WidePath(CommandLineOf(arguments));
     const std::wstring folder = QDir::toNativeSeparators(QDir::currentPath()).toStdWString();
@@ -51,7 +68,8 @@ ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof request;
     // The launcher shows its own message when nothing starts; it waits for nothing.
-    request.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    request.fMask =
+        SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC | (failedAtOnce ? SEE_MASK_NOCLOSEPROCESS : 0);
     request.lpVerb = L"open";
     request.lpFile = wideFile.c_str();
     request.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
@@ -59,5 +77,36 @@ ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string
     request.nShow = SW_SHOWDEFAULT;
     if (!ShellExecuteExW(&request))
         return ShellOpenResult::NotStarted(SystemWords(GetLastError()));
+    // A program that was already running takes the file over: then there is no process to watch.
+    if (request.hProcess)
+        WatchProcess(request.hProcess, failedAtOnce);
     return ShellOpenResult::Started();
+}
+
+}  // namespace
+
+void SetShellOpenResponder(ShellOpenResponder responder)
+{
+    InstallResponder<ShellOpenResponder, ShellOpenCall>(std::move(responder));
+}
+
+ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string>& arguments,
+                          FailedAtOnce failedAtOnce)
+{
+    if (const ShellOpenResponder& responder =
+            InstalledResponder<ShellOpenResponder, ShellOpenCall>())
+        return responder({file, arguments, QDir::currentPath(), false, std::move(failedAtOnce)});
+    return Open(file, arguments, failedAtOnce);
+}
+
+ShellOpenResult OpenDocument(const std::string& discPath, FailedAtOnce failedAtOnce)
+{
+    if (const ShellOpenResponder& responder =
+            InstalledResponder<ShellOpenResponder, ShellOpenCall>())
+        return responder({discPath, {}, QDir::currentPath(), true, std::move(failedAtOnce)});
+    // The shell's "open" runs a program: a movie named like one is not opened.
+    const std::string path = ResolveDiscPath(discPath);
+    if (RouteShellOpen(path).way == ShellOpenWay::StartProgram)
+        return ShellOpenResult::NotStarted("A program, not a movie: it is not started");
+    return Open(path, {}, failedAtOnce);
 }

@@ -53,6 +53,57 @@ std::string TemporaryName(const std::string& target, const std::string& prefix, 
            std::to_string((now + attempt) % 1000000) + "-" + std::to_string(counter++) + ".tmp";
 }
 
+class TemporaryFile {
+public:
+    ~TemporaryFile()
+    {
+        if (Fd >= 0)
+            CloseQuietly(Fd);
+        if (!Name.empty())
+            RemoveQuietly(Name);
+    }
+
+    std::error_code Create(const std::string& target, mode_t mode)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = TemporaryName(target, attempt);
+            Fd = Calls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+            if (Fd >= 0) {
+                Name = name;
+                return {};
+            }
+            if (errno != EEXIST)
+                return LastError();
+        }
+        return std::make_error_code(std::errc::file_exists);
+    }
+
+    int Descriptor() const { return Fd; }
+    const std::string& FileName() const { return Name; }
+
+    std::error_code Close()
+    {
+        const int fd = Fd;
+        Fd = -1;
+        return Calls().Close(fd) == 0 ? std::error_code() : LastError();
+    }
+
+    // The file has its name: nothing to remove.
+    void Placed() { Name.clear(); }
+
+    std::error_code RenameOver(const std::string& target)
+    {
+        if (Calls().Rename(Name.c_str(), target.c_str()) != 0)
+            return LastError();
+        Name.clear();
+        return {};
+    }
+
+private:
+    int Fd = -1;
+    std::string Name;
+};
+
 // Where the file's bytes first differ from bytes (the shorter length when one is a prefix of the
 // other). Reads from the start, a buffer at a time.
 std::error_code FirstDifference(int fd, std::string_view bytes, std::size_t& first)
@@ -213,6 +264,50 @@ std::error_code ReplaceFileAtomically(const std::string& path, std::string_view 
     if (auto error = WriteAll(replacement.Descriptor(), bytes))
         return error;
     return replacement.Commit();
+}
+
+std::error_code CopyToNewFile(const std::string& source, const std::string& path,
+                              const std::function<bool(std::uint64_t copied)>& progress)
+{
+    const int from = Calls().Open(source.c_str(), O_RDONLY, 0);
+    if (from < 0)
+        return LastError();
+    struct Closer {
+        int fd;
+        ~Closer() { CloseQuietly(fd); }
+    } closeSource{from};
+
+    TemporaryFile temporary;
+    if (auto error = temporary.Create(path, 0666))
+        return error;
+    // Large parts: a video of gigabytes, told in a few thousand steps.
+    std::string buffer(1 << 20, '\0');
+    std::uint64_t copied = 0;
+    for (;;) {
+        const long long got = ReadSome(from, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        if (got == 0)
+            break;
+        if (auto error = WriteAll(temporary.Descriptor(),
+                                  std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+            return error;
+        copied += static_cast<std::uint64_t>(got);
+        if (progress && !progress(copied))
+            return std::make_error_code(std::errc::operation_canceled);
+    }
+    if (Calls().Fsync(temporary.Descriptor()) != 0)
+        return LastError();
+    if (auto error = temporary.Close())
+        return error;
+    if (auto error = RenameToNew(temporary.FileName(), path))
+        return error;
+    temporary.Placed();
+    SyncRename(ParentFolder(path));
+    return {};
 }
 
 FileReplaceCalls SetFileReplaceResponder(const FileReplaceCalls& calls)

@@ -3,6 +3,7 @@
 // new one whole, never a mixture: a crash, a full disc or a read-only medium leaves the old file.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -72,6 +73,14 @@ private:
     bool TargetExists = false;
     std::uint32_t Attributes = 0;
 };
+
+// Copies the regular file source to a new file at path, whole or not at all: the bytes go to a
+// temporary file beside path, are flushed to the medium, and only then does the file get its
+// name. Something already at path is never replaced (file_exists). progress is told the bytes
+// copied after each part; when it answers false the copy stops (operation_canceled). Nothing is
+// left behind on failure. The new file is a document (see ReplaceFileAtomically).
+std::error_code CopyToNewFile(const std::string& source, const std::string& path,
+                              const std::function<bool(std::uint64_t copied)>& progress = {});
 
 // The system calls a replacement makes, one pointer each: the real ones unless a test installs
 // others. Through them a test fails any single step (a full disc, a medium pulled out, a rename

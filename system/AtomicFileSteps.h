@@ -43,6 +43,9 @@ void CarryOwner(int fd, const Target& target);
 // After the new file is closed, before it is renamed: what else of the old file the system keeps
 // by name.
 void CarryMarks(const std::string& temporary, const Target& target);
+// Gives the finished temporary file the name target, unless something has that name already
+// (then file_exists, and the temporary file stays).
+std::error_code RenameToNew(const std::string& temporary, const std::string& target);
 // After the rename: makes it last, where the rename itself does not.
 void SyncRename(const std::string& folder);
 

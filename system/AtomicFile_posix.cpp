@@ -6,6 +6,7 @@
 #include "system/AtomicFileSteps.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -96,6 +97,27 @@ void atomicfile::SyncRename(const std::string& folder)
         fsync(fd);  // the rename is done; a folder that cannot be synced is no reason to fail
         close(fd);
     }
+}
+
+std::error_code atomicfile::RenameToNew(const std::string& temporary, const std::string& target)
+{
+    // A second name, then the temporary one gone: the link refuses an existing name, on any
+    // system. File systems without links (FAT on a stick) get the rename that refuses one.
+    if (link(temporary.c_str(), target.c_str()) == 0) {
+        unlink(temporary.c_str());
+        return {};
+    }
+    if (errno == EEXIST)
+        return LastError();
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return LastError();
+    // Neither: look, then rename; only a file made in between could be replaced.
+    struct stat there {};
+    if (lstat(target.c_str(), &there) == 0)
+        return std::make_error_code(std::errc::file_exists);
+    return rename(temporary.c_str(), target.c_str()) == 0 ? std::error_code() : LastError();
 }
 
 long long atomicfile::ReadSome(int fd, char* buffer, std::size_t count)

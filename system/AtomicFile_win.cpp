@@ -153,6 +153,17 @@ void atomicfile::CarryMarks(const std::string& temporary, const Target& target)
 // MoveFileExW with MOVEFILE_WRITE_THROUGH returns once the move is on the medium.
 void atomicfile::SyncRename(const std::string&) {}
 
+// Without MOVEFILE_REPLACE_EXISTING the move refuses an existing name.
+std::error_code atomicfile::RenameToNew(const std::string& temporary, const std::string& target)
+{
+    if (MoveFileExW(WidePath(temporary).c_str(), WidePath(target).c_str(), MOVEFILE_WRITE_THROUGH))
+        return {};
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return std::make_error_code(std::errc::file_exists);
+    return WindowsError(error);
+}
+
 long long atomicfile::ReadSome(int fd, char* buffer, std::size_t count)
 {
     DWORD got = 0;

@@ -6,16 +6,21 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/QtPaths.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -57,6 +62,68 @@ TEST_F(Authoring, AddAppendsAnEmptyMovieUpToTen)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Maximum of 10 Movies reached");
     EXPECT_EQ(boxes[0].caption, "Error");
+}
+
+// Files dropped on the window, as a file manager drops them.
+bool Drop(QWidget& window, const QStringList& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return true;
+}
+
+TEST_F(Authoring, DroppedVideosBecomeMoviesUpToTen)
+{
+    std::vector<std::string> titles;
+    for (int i = 1; i <= 7; ++i)
+        titles.push_back("Movie " + std::to_string(i));
+    TForm1& form = Start(CatalogueText(titles), true);
+    ShowWindow();
+    TestFolder outside;
+    QStringList files;
+    for (const char* name : {"Summer at the Lake.mp4", "notes.txt", "Birthday.AVI", "Garden.mkv",
+                             "Snow.webm", "Kites.mov"}) {
+        WriteBytes(outside.File(name), name);
+        files << QString::fromStdString(outside.File(name));
+    }
+    ASSERT_TRUE(Drop(form, files));
+    ASSERT_EQ(form.Entries.size(), 10u);
+    EXPECT_EQ(form.Entries[7]->Title, "Summer at the Lake");
+    EXPECT_EQ(form.Entries[7]->Video, "Summer at the Lake.mp4");
+    EXPECT_EQ(form.Entries[8]->Title, "Birthday");
+    EXPECT_EQ(form.Entries[9]->Video, "Garden.mkv");
+    EXPECT_EQ(form.Entries[9]->Picture, "");
+    EXPECT_EQ(form.Button(10)->text(), "Garden");
+    EXPECT_TRUE(form.Button(10)->isVisible());
+    EXPECT_TRUE(form.Modified);
+    EXPECT_EQ(ReadDiscFile(disc(), "Movies/Birthday.AVI"), "Birthday.AVI");
+    EXPECT_FALSE(QFileInfo::exists(disc() + "/Movies/Snow.webm"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text, "Maximum of 10 Movies reached\nNot added: Snow.webm, Kites.mov");
+
+    // Nothing but other files: the window takes nothing.
+    EXPECT_FALSE(Drop(form, {QString::fromStdString(outside.File("notes.txt"))}));
+}
+
+TEST_F(Authoring, PlayModeTakesNoDrop)
+{
+    TForm1& form = Start(CatalogueText({"One"}));
+    ShowWindow();
+    TestFolder outside;
+    WriteBytes(outside.File("film.mp4"), "x");
+    EXPECT_FALSE(Drop(form, {QString::fromStdString(outside.File("film.mp4"))}));
+    EXPECT_EQ(form.Entries.size(), 1u);
 }
 
 TEST_F(Authoring, DeleteRemovesTheLastMovieAfterConfirmation)

@@ -118,6 +118,45 @@ TEST_F(Launch, FailuresAreReportedWithTheCommandLineAsTriedAndWhy)
     EXPECT_EQ(boxes[0].owner, &form);
 }
 
+TEST_F(Launch, APlayerNotSetOpensTheMovieWithTheViewersOwnPlayer)
+{
+    for (const std::string command : {"0", ""}) {
+        SCOPED_TRACE(command);
+        started.clear();
+        boxes.clear();
+        TForm1& form = Start(CatalogueText({"One", "Two"}, {}, command, "0"));
+        form.RunItem(1);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_TRUE(started[0].document) << "the movie is opened, never run";
+        EXPECT_EQ(started[0].file, "movies/film2.avi");
+        EXPECT_TRUE(started[0].arguments.empty());
+        EXPECT_TRUE(boxes.empty());
+
+        shellResult = ShellOpenResult::NotStarted("No program on this computer opens this file");
+        form.RunItem(0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Error excuting");
+        EXPECT_EQ(boxes[0].text, "movies\\film1.avi\nNo program on this computer opens this file");
+        shellResult = ShellOpenResult::Started();
+    }
+}
+
+TEST_F(Launch, APlayerFailingAtOnceShowsItsComplaint)
+{
+    TForm1& form = Start(CatalogueText({"One"}, {}, "mpv", "--title \"My film\" %s"));
+    form.RunItem(0);
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_TRUE(started[0].failedAtOnce);
+    EXPECT_TRUE(boxes.empty()) << "a start is no failure";
+    started[0].failedAtOnce("Error parsing option title (option not found)");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error excuting");
+    EXPECT_EQ(boxes[0].text,
+              "mpv --title \"My film\" movies\\film1.avi\nError parsing option "
+              "title (option not found)");
+    EXPECT_EQ(boxes[0].owner, &form);
+}
+
 TEST_F(Launch, LongParameterTextIsCutAfter1023Characters)
 {
     std::string catalogue = CatalogueText({"One"}, {}, "player", std::string(1100, 'p') + "%s");
@@ -338,6 +377,62 @@ TEST_F(LaunchOnThisDesktop, NotStartedSaysWhyInTheSystemsWords)
         EXPECT_EQ(boxes[0].caption, "Error excuting");
         EXPECT_EQ(boxes[0].text.toStdString(), c.expected);
     }
+}
+
+TEST_F(LaunchOnThisDesktop, APlayerFailingAtOnceShowsItsOwnFirstLines)
+{
+    const std::string folder = disc().toStdString();
+    struct Case {
+        std::string player;  // the script's body
+        std::string said;    // what the box says below the command line
+    };
+    const Case cases[] = {
+        {"echo 'Error parsing option title (option not found)' >&2\n"
+         "echo 'Exiting... (Fatal error)' >&2\nexit 1\n",
+         "Error parsing option title (option not found)\nExiting... (Fatal error)"},
+        {"exit 3\n", "ended at once with exit status 3"},
+        {"kill -TERM $$\n", "ended at once by signal 15 (Terminated)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        WriteBytesAt(folder + "/player.sh", "#!/bin/sh\n" + c.player, 0755);
+        TForm1& form = Start(CatalogueText({"One"}, {}, ".\\player.sh", "--title=x %s"));
+        boxes.clear();
+        form.RunItem(0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes.empty(); }, 20'000));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Error excuting");
+        EXPECT_EQ(boxes[0].text.toStdString(),
+                  ".\\player.sh --title=x movies\\film1.avi\n" + c.said);
+    }
+}
+
+TEST_F(LaunchOnThisDesktop, APlayerNotSetIsTheDesktopsProgramForTheMovie)
+{
+    const std::string folder = disc().toStdString();
+    ASSERT_EQ(mkdir((folder + "/Movies").c_str(), 0755), 0);
+    // Marked executable, as on a stick that marks every file so: opened all the same, never run
+    // (run, it would fail: "Exec format error").
+    WriteBytesAt(folder + "/Movies/film1.avi", std::string("RIFF\0\0\0\0AVI LIST", 16), 0755);
+    AddProgramFor("video/x-msvideo");
+    TForm1& form = Start(CatalogueText({"One"}, {}, "0", "0"));
+    form.RunItem(0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(WaitForFile(desktop.Path() + "/opened.txt"), folder + "/Movies/film1.avi\n");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LaunchOnThisDesktop, AMovieNoProgramOpensIsReported)
+{
+    ASSERT_EQ(mkdir((disc().toStdString() + "/Movies").c_str(), 0755), 0);
+    WriteBytesAt(disc().toStdString() + "/Movies/film1.avi", "RIFF");
+    TForm1& form = Start(CatalogueText({"One"}, {}, "", "0"));
+    form.RunItem(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error excuting");
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        "movies\\film1.avi\nNo program on this computer opens this file ("))
+        << boxes[0].text.toStdString();
 }
 
 TEST_F(LaunchOnThisDesktop, AFileWithAProgramForItsTypeGoesToThatProgram)

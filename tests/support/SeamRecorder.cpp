@@ -44,7 +44,8 @@ SeamRecorder::SeamRecorder()
     });
     SetShellOpenResponder([this](const ShellOpenCall& call) {
         started.push_back(call);
-        events.push_back("start " + Pair(call.file, Bracketed(call.arguments)));
+        events.push_back(call.document ? "open " + call.file
+                                       : "start " + Pair(call.file, Bracketed(call.arguments)));
         return shellResult;
     });
 }

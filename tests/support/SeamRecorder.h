@@ -35,12 +35,13 @@ public:
     std::optional<QString> nextFile;
     std::function<void()> beforeAnswer;
 
-    // Program starts: every request, answered with shellResult.
+    // Program starts and documents opened: every request, answered with shellResult. A test
+    // plays a quick failure by calling the request's failedAtOnce.
     std::vector<ShellOpenCall> started;
     ShellOpenResult shellResult = ShellOpenResult::Started();
 
     // Boxes and starts in the order they happened: "box CAPTION | TEXT" and
-    // "start FILE | [ARGUMENT] [ARGUMENT]".
+    // "start FILE | [ARGUMENT] [ARGUMENT]", "open FILE".
     std::vector<std::string> events;
 
     // Where Init looks for each disc program, by its name: nowhere, unless a test puts a

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -147,4 +148,14 @@ void ExpectCentredFirstThenWhereLeft(QDialog& dialog, const QString& closeButton
         EXPECT_EQ(dialog.pos(), QPoint(30, 40));
         QTest::mouseClick(dialog.findChild<QPushButton*>(closeButton), Qt::LeftButton);
     }));
+}
+
+QString MadePicked(const TestFolder& outside, const QString& path)
+{
+    if (path.endsWith(u'\\') || path.endsWith(u'/'))
+        return path;
+    const QString made =
+        QString::fromStdString(outside.Path()) + (path.startsWith(u'/') ? "" : "/") + path;
+    WriteBytes(QFile::encodeName(made).toStdString(), "picked");
+    return made;
 }

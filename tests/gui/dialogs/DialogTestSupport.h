@@ -37,6 +37,11 @@ void TypeText(QWidget* widget, const QString& text);
 // The background colour a person sees at the right end of an edit (where no text stands).
 QColor ShownBackground(QWidget* edit);
 
+// Makes the file a test's file dialog answers with, in the folder outside the disc, by the bytes of
+// its path (on this system a backslash is a character of a name), and returns its full path. A
+// path ending in a separator names no file: none is made, and it is returned as it is.
+QString MadePicked(const TestFolder& outside, const QString& path);
+
 // The current folder, symbolic links resolved like the temporary folders' paths.
 std::string CanonicalCurrentFolder();
 

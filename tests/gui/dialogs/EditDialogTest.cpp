@@ -5,13 +5,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -268,11 +275,13 @@ bool FirstFilterTakes(const QString& filter, const QString& name)
 
 TEST_P(EditDialogPick, PutsTheNameWithoutFolderAndReturnsToTheDiscFolder)
 {
+    TestFolder outside;
+    const QString picked = MadePicked(outside, GetParam().path);
     for (const Picker& picker : Pickers) {
         SCOPED_TRACE(picker.button);
         form.FillFromEntry(entry);
         fileDialogs.clear();
-        nextFile = GetParam().path;
+        nextFile = picked;
         EXPECT_FALSE(ClosedWhileActing(form, [&] {
             Click(picker.button);
             EXPECT_EQ(Edit(picker.receiver)->text(), GetParam().fileName);
@@ -287,6 +296,12 @@ TEST_P(EditDialogPick, PutsTheNameWithoutFolderAndReturnsToTheDiscFolder)
         for (const QString& name : picker.firstFilterTakes)
             EXPECT_TRUE(FirstFilterTakes(fileDialogs[0].filter, name)) << name.toStdString();
         EXPECT_FALSE(FirstFilterTakes(fileDialogs[0].filter, "notes.txt"));
+        if (!GetParam().fileName.isEmpty()) {
+            const std::string folder =
+                picker.receiver == std::string("Edit2") ? "/Images/" : "/Movies/";
+            EXPECT_EQ(ReadBytes(StartDir() + folder + GetParam().fileName.toStdString()), "picked")
+                << "the picked file is brought into the disc";
+        }
     }
 }
 
@@ -298,9 +313,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"MixedLastIsBackslash", "/a/b\\c.jpg", "c.jpg"},
                       PickCase{"EndsInSeparator", "C:\\covers\\", ""},
                       PickCase{"NoSeparator", "film1.jpg", "film1.jpg"},
-                      PickCase{"LongerThanABufferOf1023",
-                               QString(1020, QLatin1Char('d')) + "\\deeper\\film1.jpg",
-                               "film1.jpg"}),
+                      PickCase{
+                          "LongerThanABufferOf1023",
+                          (QString(200, QLatin1Char('d')) + "/").repeated(5) + "deeper\\film1.jpg",
+                          "film1.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditDialog, CancelledPickerLeavesTheFieldAndStillReturnsToTheDiscFolder)
@@ -400,6 +416,98 @@ TEST_F(EditDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
     EXPECT_EQ(Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(TabOrder(Edit("Edit1")), QStringList({"Edit1", "Edit2", "Edit3", "Memo1", "Button1",
                                                     "Button2", "Button3", "Button4"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A file from elsewhere with the name of another file of the disc: never copied over it.
+TEST_F(EditDialog, AnotherFileOfTheSameNameIsKeptAndAFreeNameOffered)
+{
+    WriteBytes(StartDir() + "/Images/film1.jpg", "the disc's own cover");
+    TestFolder outside;
+    WriteBytes(outside.File("film1.jpg"), "another cover");
+    nextFile = QString::fromStdString(outside.File("film1.jpg"));
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        form.FillFromEntry(entry);
+        Edit("Edit2")->clear();
+        answers = {answer};
+        boxes.clear();
+        EXPECT_FALSE(ClosedWhileActing(form, [&] { Click("Button3"); }));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Question");
+        EXPECT_EQ(boxes[0].text,
+                  "Images already holds another file named \"film1.jpg\".\nCopy "
+                  "this one as \"film1 (2).jpg\" ?");
+        EXPECT_EQ(Edit("Edit2")->text(), answer == MessageAnswer::Yes ? "film1 (2).jpg" : "");
+    }
+    EXPECT_EQ(ReadBytes(StartDir() + "/Images/film1.jpg"), "the disc's own cover");
+    EXPECT_EQ(ReadBytes(StartDir() + "/Images/film1 (2).jpg"), "another cover");
+
+    // Picked again, the same bytes are found there: no question, no third copy.
+    form.FillFromEntry(entry);
+    boxes.clear();
+    EXPECT_FALSE(ClosedWhileActing(form, [&] { Click("Button3"); }));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Edit("Edit2")->text(), "film1 (2).jpg");
+    EXPECT_EQ(FolderNames(StartDir() + "/Images"),
+              (std::vector<std::string>{"film1 (2).jpg", "film1.jpg"}));
+}
+
+TEST_F(EditDialog, ALargeVideoShowsItsProgressAndCancellingLeavesNothing)
+{
+    TestFolder outside;
+    WriteBytes(outside.File("long film.mp4"), std::string(70 << 20, 'v'));
+    nextFile = QString::fromStdString(outside.File("long film.mp4"));
+    form.FillFromEntry(entry);
+    QString shownLabel;
+    EXPECT_FALSE(ClosedWhileActing(form, [&] {
+        // Whoever looks at the copy while it runs sees its progress, and cancels it.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(window);
+                if (progress && progress->isVisible() && !progress->wasCanceled()) {
+                    shownLabel = progress->labelText();
+                    progress->cancel();
+                }
+            }
+        });
+        watch.start(0);
+        Click("Button4");
+    }));
+    EXPECT_EQ(shownLabel, "Copying long film.mp4 into Movies ...");
+    EXPECT_EQ(Edit("Edit3")->text(), "film1.avi") << "the field keeps its video";
+    EXPECT_TRUE(FolderNames(StartDir() + "/Movies").empty()) << "nothing of the copy is left";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(EditDialog, ADroppedPictureIsTheCoverAndADroppedVideoTheVideo)
+{
+    TestFolder outside;
+    WriteBytes(outside.File("Holiday.JPG"), "a cover");
+    WriteBytes(outside.File("holiday.mkv"), "a film");
+    WriteBytes(outside.File("notes.txt"), "notes");
+    form.FillFromEntry(entry);
+    EXPECT_FALSE(ClosedWhileActing(form, [&] {
+        for (const char* name : {"Holiday.JPG", "holiday.mkv", "notes.txt"}) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(outside.File(name)))});
+            const QPoint at = form.rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&form, &enter);
+            EXPECT_EQ(enter.isAccepted(), std::string(name) != "notes.txt") << name;
+            if (!enter.isAccepted())
+                continue;
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&form, &drop);
+        }
+    }));
+    EXPECT_EQ(Edit("Edit2")->text(), "Holiday.JPG");
+    EXPECT_EQ(Edit("Edit3")->text(), "holiday.mkv");
+    EXPECT_EQ(ReadBytes(StartDir() + "/Images/Holiday.JPG"), "a cover");
+    EXPECT_EQ(ReadBytes(StartDir() + "/Movies/holiday.mkv"), "a film");
 }
 
 }  // namespace

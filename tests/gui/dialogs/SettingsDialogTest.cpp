@@ -3,6 +3,7 @@
 #include "dialogs/SettingsDialog.h"
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,7 +292,10 @@ class SettingsDialogBrowse : public SettingsDialog,
 TEST_P(SettingsDialogBrowse, PutsTheNameIntoTheRowAndReturnsToTheDiscFolder)
 {
     form.FillFromSettings(model);
+    TestFolder outside;
     nextFile = GetParam().picked;
+    if (nextFile)
+        nextFile = MadePicked(outside, *nextFile);
     EXPECT_FALSE(ClosedWhileActing(form, [&] {
         Click("Button5");
         EXPECT_EQ(form.CodecExeEdit(2)->text(), GetParam().executable);
@@ -308,14 +312,14 @@ TEST_P(SettingsDialogBrowse, PutsTheNameIntoTheRowAndReturnsToTheDiscFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SettingsDialogBrowse,
-    ::testing::Values(BrowseCase{"Backslashes", QString("C:\\setup\\codec1.exe"), "codec1.exe"},
-                      BrowseCase{"Slashes", QString("/media/cdrom/codecs/codec1.exe"),
-                                 "codec1.exe"},
-                      BrowseCase{"EndsInSeparator", QString("C:\\setup\\"), ""},
-                      BrowseCase{"NoSeparator", QString("codec1.exe"), "codec1.exe"},
-                      BrowseCase{"LongerThanABufferOf1023",
-                                 QString(1500, QLatin1Char('s')) + "/codec1.exe", "codec1.exe"},
-                      BrowseCase{"Cancelled", std::nullopt, "ac3.exe"}),
+    ::testing::Values(
+        BrowseCase{"Backslashes", QString("C:\\setup\\codec1.exe"), "codec1.exe"},
+        BrowseCase{"Slashes", QString("/media/cdrom/codecs/codec1.exe"), "codec1.exe"},
+        BrowseCase{"EndsInSeparator", QString("C:\\setup\\"), ""},
+        BrowseCase{"NoSeparator", QString("codec1.exe"), "codec1.exe"},
+        BrowseCase{"LongerThanABufferOf1023",
+                   (QString(250, QLatin1Char('s')) + "/").repeated(6) + "codec1.exe", "codec1.exe"},
+        BrowseCase{"Cancelled", std::nullopt, "ac3.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialog, BrowsingStartsInTheDiscsCodecsFolderThenOffersTheLastFile)
@@ -337,15 +341,19 @@ TEST_F(SettingsDialog, BrowsingStartsInTheDiscsCodecsFolderThenOffersTheLastFile
 TEST_F(SettingsDialog, EachBrowseButtonFillsItsOwnRow)
 {
     form.FillFromSettings(model);
+    TestFolder setup;
     EXPECT_FALSE(ClosedWhileActing(form, [&] {
         ClearRows();
         for (unsigned row = 0; row < TForm3::CodecRows; ++row) {
-            nextFile = QString("C:\\setup\\row%1.exe").arg(row);
+            const std::string installer = setup.File("row" + std::to_string(row) + ".exe");
+            WriteBytes(installer, "MZ " + std::to_string(row));
+            nextFile = QString::fromStdString(installer);
             Click(QString("Button%1").arg(3 + row));
         }
         EXPECT_EQ(RowTexts(), QStringList({"|row0.exe", "|row1.exe", "|row2.exe", "|row3.exe",
                                            "|row4.exe", "|row5.exe", "|row6.exe"}));
     }));
+    EXPECT_EQ(ReadBytes(StartDir() + "/Codecs/row6.exe"), "MZ 6") << "brought into the disc";
 }
 
 TEST_F(SettingsDialog, RowEditsAreTheDesignsEditsAndNoneAboveTheLastRow)
@@ -368,6 +376,7 @@ TEST_F(SettingsDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
          {8, 28, 399, 13},
          "(*No path for system-wide player like 'mplayer2' or relative path to player on CD/DVD)"},
         {"Label5", {8, 44, 232, 13}, "(like 'player/zplayer' or 'apps\\players\\mdvdp.exe')"},
+        {"CheckBox1", {296, 42, 129, 17}, "Viewer's own player"},
         {"Label2", {8, 68, 126, 13}, "Params (%s for Media file) :"},
         {"Label3", {8, 92, 42, 13}, "Codecs :"},
         {"Edit1", {140, 4, 285, 21}, {}},
@@ -386,7 +395,7 @@ TEST_F(SettingsDialog, DesignShowsEveryControlWithItsTextInItsPlaceAndTabOrder)
     EXPECT_TRUE(
         form.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
 
-    QStringList expected = {"Edit1", "Edit2"};
+    QStringList expected = {"Edit1", "CheckBox1", "Edit2"};
     for (int n = 3; n <= 16; ++n)
         expected << QString("Edit%1").arg(n);
     expected << "Button1"
@@ -405,6 +414,49 @@ TEST_F(SettingsDialog, OpensCentredOnTheScreenFirstAndLaterWhereItWasLeft)
     TForm3 owned(StartDir(), &owner);
     owned.FillFromSettings(model);
     ExpectCentredFirstThenWhereLeft(owned, "Button1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsDialog, TheViewersOwnPlayerIsOfferedForADiscWithoutOne)
+{
+    struct Case {
+        std::string command;
+        bool offered;        // ticked when the dialog opens
+        bool tick;           // the author's choice
+        QString typed;       // typed as the player when not ticked
+        std::string stored;  // Command after "Ok"
+    };
+    const Case cases[] = {
+        {"0", true, true, "", "0"},  // a new disc: left as it is
+        {"", true, true, "", ""},
+        {"mpv", false, true, "", "0"},     // the author chooses the viewer's own
+        {"0", true, false, "vlc", "vlc"},  // the author names a player
+        {"mpv", false, false, "mpv", "mpv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " -> " + c.stored);
+        model.Command = c.command;
+        model.Params = "--fs %s";
+        form.FillFromSettings(model);
+        auto* box = form.findChild<QCheckBox*>("CheckBox1");
+        EXPECT_EQ(box->isChecked(), c.offered);
+        EXPECT_EQ(Edit("Edit1")->isEnabled(), !c.offered);
+        EXPECT_TRUE(ClosedWhileActing(form, [&] {
+            if (box->isChecked() != c.tick)
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            EXPECT_EQ(Edit("Edit2")->isEnabled(), !c.tick);
+            if (!c.tick && Edit("Edit1")->text() != c.typed) {
+                Edit("Edit1")->clear();
+                QTest::keyClicks(Edit("Edit1"), c.typed);
+            }
+            Click("Button2");
+        }));
+        EXPECT_EQ(model.Command, c.stored);
+        EXPECT_EQ(model.Params, "--fs %s");
+    }
 }
 
 }  // namespace

@@ -110,6 +110,37 @@ TEST(PlayerArguments, CutWhereTheParameterTextIsCut)
     EXPECT_EQ(PlayerArguments("\"%s\"", accents), Words{std::string(1020, 'a') + "\xc3\xa9"});
 }
 
+TEST(TemplateTakesMovie, AsTheFormatterReadsTheTemplate)
+{
+    struct Case {
+        std::string paramTemplate;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"%s", true},
+        {"--fs \"%s\"", true},
+        {"--fs %%s", false},  // a percent and an s: the player gets "%s" itself
+        {"--fs %%%s", true},  // a percent, then the movie
+        {"100%% %s", true},
+        {"-fullscreen", false},
+        {"", false},
+        {"%", false},
+        {"%S %5s %ls", false},
+        {"%d%s", true},
+        {std::string(1022, 't') + "%s", true},   // the first byte of the path still fits
+        {std::string(1023, 't') + "%s", false},  // cut before the path
+        {std::string(2046, '%') + "%s", false},  // 1023 percents fill the text
+    };
+    const std::string path = "movies\\film.avi";
+    for (const Case& c : cases) {
+        EXPECT_EQ(TemplateTakesMovie(c.paramTemplate), c.takes) << c.paramTemplate;
+        // The formatter agrees: the path's first byte, and nothing else, is where the text grows.
+        EXPECT_EQ(FormatParams(c.paramTemplate, path) != FormatParams(c.paramTemplate, "x" + path),
+                  c.takes)
+            << c.paramTemplate;
+    }
+}
+
 TEST(FormatLaunchError, CommandBlankParamsCut)
 {
     EXPECT_EQ(FormatLaunchError("mplayer", "movies\\film.avi"), "mplayer movies\\film.avi");
@@ -117,6 +148,46 @@ TEST(FormatLaunchError, CommandBlankParamsCut)
     EXPECT_EQ(FormatLaunchError("%s%n", "%d"), "%s%n %d");
     const std::string error = FormatLaunchError(std::string(600, 'c'), std::string(600, 'p'));
     EXPECT_EQ(error, std::string(600, 'c') + " " + std::string(422, 'p'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoutePlayer, ANewDiscsPlayerIsTheViewersOwn)
+{
+    struct Case {
+        std::string command, paramTemplate;
+        bool viewersOwn;
+        std::string file;
+        std::vector<std::string> arguments;
+        bool takesMovie;
+    };
+    const std::string movie = "Movies/film.avi";
+    const Case cases[] = {
+        {"0", "0", true, movie, {}, true},
+        {"", "", true, movie, {}, true},
+        {"00", "%s", false, "00", {movie}, true},  // a program called "00"
+        {"mpv", "--title=\"My film\" %s", false, "mpv", {"--title=My film", movie}, true},
+        {"mpv", "--fs %%s", false, "mpv", {"--fs", "%s"}, false},
+        {"https://example.org/play", "%s", false, "https://example.org/play", {movie}, false},
+    };
+    for (const Case& c : cases) {
+        const PlayerStart start = RoutePlayer(c.command, c.paramTemplate, movie);
+        EXPECT_EQ(start.viewersOwn, c.viewersOwn) << c.command;
+        EXPECT_EQ(start.file, c.file) << c.command;
+        EXPECT_EQ(start.arguments, c.arguments) << c.command;
+        EXPECT_EQ(start.takesMovie, c.takesMovie) << c.command;
+    }
+}
+
+TEST(IsWindowsProgramName, ByTheExtensionInAnyLetterCase)
+{
+    for (const char* name : {"mplayer.exe", "players\\MPLAYER.EXE", "setup.Com", "go.bat", "a.cmd"})
+        EXPECT_TRUE(IsWindowsProgramName(name)) << name;
+    for (const char* name :
+         {"play.sh", "notes.txt", "exe", ".exe\\film", "players.exe/zplayer", "film.exe.avi", ""})
+        EXPECT_FALSE(IsWindowsProgramName(name)) << name;
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ public:
         Write("launcher-linux", LinuxProgramStandIn());
         MakeRunnable("autorun.sh");
         MakeRunnable("launcher-linux");
+        MakeRunnable("player/play.sh");
     }
 
     static std::string Cover()
@@ -280,16 +281,18 @@ const Row Rows[] = {
      {"error installer-none codec 1 \"Codec Pack\": no installer: a click shows \"Error "
       "excuting\""},
      true},
+    // The viewer's own player for the movie's kind of file: nothing a viewer misses.
     {"player never set",
      [](DiscFolder& d) { d.Edit("Command=player\\play.sh\r\n", ""); },
-     {"error player-unset player: the player is not set (Command is \"0\"): no movie can be "
-      "played"},
-     true},
-    {"player set empty",
-     [](DiscFolder& d) { d.Edit("Command=player\\play.sh", "Command="); },
-     {"error player-unset player: the player is not set (Command is \"\"): no movie can be "
-      "played"},
-     true},
+     {},
+     false},
+    {"player set empty, template without the movie",
+     [](DiscFolder& d) {
+         d.Edit("Command=player\\play.sh", "Command=");
+         d.Edit("Params=\"%s\"", "Params=0");
+     },
+     {},
+     false},
     {"player on the disc missing",
      [](DiscFolder& d) { d.Remove("player"); },
      {"error player-missing player: player player\\play.sh is missing"},
@@ -311,8 +314,39 @@ const Row Rows[] = {
      false},
     {"template without the movie",
      [](DiscFolder& d) { d.Edit("Params=\"%s\"", "Params=-fullscreen"); },
-     {"warning template-no-movie player: the player's template \"-fullscreen\" holds no %s: the "
-      "player starts without the movie"},
+     {"warning template-no-movie player: the player's template \"-fullscreen\" gives no movie (the "
+      "movie's place is a single %s; %%s is a percent and an s): the player starts without the "
+      "movie"},
+     false},
+    {"template with a percent and an s, not the movie",
+     [](DiscFolder& d) { d.Edit("Params=\"%s\"", "Params=--fs %%s"); },
+     {"warning template-no-movie player: the player's template \"--fs %%s\" gives no movie (the "
+      "movie's place is a single %s; %%s is a percent and an s): the player starts without the "
+      "movie"},
+     false},
+    {"template with a percent before the movie",
+     [](DiscFolder& d) { d.Edit("Params=\"%s\"", "Params=--fs %%%s"); },
+     {},
+     false},
+    {"player a web address",
+     [](DiscFolder& d) { d.Edit("Command=player\\play.sh", "Command=https://example.org/play"); },
+     {"warning player-web-address player: player https://example.org/play is a web address, not "
+      "a program: a click opens it in the viewer's browser, without the movie"},
+     false},
+    {"player a document on the disc",
+     [](DiscFolder& d) {
+         d.Edit("Command=player\\play.sh", "Command=player\\notes.txt");
+         d.Write("player/notes.txt", "how to play");
+     },
+     {"warning player-document player: player player\\notes.txt is a document, not a program: a "
+      "click opens it with the viewer's program for its kind of file, without the movie"},
+     false},
+    {"player a Windows program on the disc",
+     [](DiscFolder& d) {
+         d.Edit("Command=player\\play.sh", "Command=player\\mplayer.exe");
+         d.Write("player/mplayer.exe", "MZ");
+     },
+     {},
      false},
     {"web page missing",
      [](DiscFolder& d) {

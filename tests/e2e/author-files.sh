@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# A new author's disc made without a terminal: a video picked with the editor's "..." button in the
+# real file dialog, from a folder outside the disc, comes into the disc's Movies folder. Then a
+# viewer's player that refuses its arguments and ends at once: the viewer is told, in a box.
+set -euo pipefail
+launcher=$(realpath "$1")
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/make-disc.sh"
+
+e2e_start_x
+disc=$E2E_TMP/new-disc
+elsewhere="$E2E_TMP/home videos"
+mkdir -p "$disc" "$elsewhere"
+printf 'the lake in July\n' >"$elsewhere/Lake.mp4"
+cd "$disc"
+
+e2e_spawn "$launcher" edit
+launcher_pid=$E2E_LAST_PID
+wid=$(e2e_wait_window "Tamble's DVD Video Launcher - Edit Mode")
+read -r ox oy < <(e2e_window_origin "$wid")
+e2e_click $(e2e_centre "$ox" "$oy" 416 464 75 21)            # "Add Movie"
+e2e_click $(e2e_centre "$ox" "$oy" 404 64 173 37)            # Button1: edits the new movie
+editor=$(e2e_wait_window "^Edit Media Title$") || e2e_fail "no editor"
+read -r ex ey < <(e2e_window_origin "$editor")
+xdotool type --delay 20 "Summer at the Lake"                 # the title has the focus
+e2e_click $((ex + 348 + 8)) $((ey + 52 + 10))                # "..." of the video
+e2e_wait_window "^Open$" >/dev/null || e2e_fail "no file dialog"
+xdotool type --delay 20 "$elsewhere/Lake.mp4"
+xdotool key Return
+for _ in $(seq 50); do [ -s "$disc/Movies/Lake.mp4" ] && break; sleep 0.1; done
+cmp -s "$elsewhere/Lake.mp4" "$disc/Movies/Lake.mp4" ||
+  e2e_fail "the video was not brought into the disc: $(ls -la "$disc" "$disc/Movies" 2>&1)"
+e2e_click $((ex + 212 + 37)) $((ey + 180 + 12))              # "Ok"
+e2e_click $(e2e_centre "$ox" "$oy" 520 488 55 21)            # "Save"
+e2e_wait_window "^Question$" >/dev/null || e2e_fail "no question before saving"
+xdotool key Return
+for _ in $(seq 50); do [ -s pelmo.ini ] && break; sleep 0.1; done
+grep -q $'^Video=Lake.mp4\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
+grep -q $'^Title=Summer at the Lake\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
+[ "$(ls "$elsewhere")" = Lake.mp4 ] || e2e_fail "the picked folder changed: $(ls "$elsewhere")"
+e2e_click $(e2e_centre "$ox" "$oy" 404 512 173 41)           # "Exit"
+for _ in $(seq 50); do kill -0 "$launcher_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$launcher_pid" 2>/dev/null && e2e_fail "the launcher did not end after Exit"
+
+# The viewer: a player that refuses its arguments, says why and ends at once.
+cat >"$disc/refuse.sh" <<PLAYER
+#!/bin/sh
+touch "$E2E_TMP/player-ran"
+echo "Error parsing option title (option not found)" >&2
+exit 1
+PLAYER
+chmod +x "$disc/refuse.sh"
+sed -i 's/^Command=.*\r$/Command=.\/refuse.sh\r/; s/^Params=.*\r$/Params=--title "My film" %s\r/' pelmo.ini
+e2e_spawn "$launcher"
+wid=$(e2e_wait_window "Tamble's DVD Video Launcher")
+read -r ox oy < <(e2e_window_origin "$wid")
+e2e_click $(e2e_centre "$ox" "$oy" 404 64 173 37)            # Button1 plays
+e2e_wait_window "^Error excuting$" 15 >/dev/null || e2e_fail "the player's failure was not shown"
+[ -e "$E2E_TMP/player-ran" ] || e2e_fail "the player was not started"
+echo "e2e author-files: ok"
