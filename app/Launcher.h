@@ -4,15 +4,23 @@
 #include "catalogue/Catalogue.h"
 #include "platform/CoverCache.h"
 
+#include <QFont>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+class FocusRing;
 class QCloseEvent;
 class QKeyEvent;
+class QMouseEvent;
+class QScreen;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,6 +38,7 @@ class TForm1 : public QWidget, public Catalogue {
 public:
     static constexpr int MovieButtonCount = 10;
     static constexpr int CodecButtonCount = 7;
+    static constexpr QSize DesignSize{627, 718};
 
     explicit TForm1(QWidget* owner = nullptr);
     ~TForm1() override;
@@ -59,6 +68,12 @@ public:
     QLabel* AboutLink() const;            // Label2
     QPlainTextEdit* Description() const;  // Memo1
 
+    // Puts the window in the middle of the screen's free area, made evenly smaller where the
+    // design does not fit there (never larger than the design).
+    void FitToScreen(QScreen* screen);
+    qreal Scale() const { return WindowScale; }  // of the design: 1, or less on a small screen
+    QWidget* FocusMark() const;                  // the ring around the focused control
+
     void LoadCatalogue();
     void RefreshMenu(bool noFocus);
     void ShowPreview(int index, bool noFocus);
@@ -84,6 +99,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void FormCreate();
@@ -95,6 +111,10 @@ private:
     void ShowNotStarted(const QString& tried, const ShellOpenResult& result);
     void ShowStatus(const QString& text);
     void ShowCover(const QImage& drawn);  // null: black
+    void ShowTitle(QPushButton* button, const std::string& title);
+    void ApplyScale(qreal scale);
+    void RedrawPreview();
+    qreal CoverPixelRatio() const;
 
     std::unique_ptr<Ui::TForm1> ui;
     CatalogueValues Saved;  // the catalogue as loaded or last saved
@@ -105,6 +125,11 @@ private:
     CoverCache Covers;  // covers drawn lately
     bool Activated = false;
     bool ShownBefore = false;
+    qreal WindowScale = 1;
+    std::vector<std::pair<QWidget*, QRect>> DesignGeometry;  // the panel's controls, as designed
+    QFont DesignedFont;
+    QSize CoverPixels;  // the device pixels the cover on show was drawn for
+    FocusRing* Ring = nullptr;
 };
 
 // Sets EditMode: the program was started with the single argument "edit", exactly.

@@ -121,7 +121,7 @@ namespace {
 class StoredPicturePainter final : public QObject {
 public:
     StoredPicturePainter(StoredPictureBands picture, QLabel* label)
-        : QObject(label), picture_(std::move(picture))
+        : QObject(label), picture_(std::move(picture)), designWidth_(label->width())
     {
     }
 
@@ -132,6 +132,12 @@ protected:
             return false;
         auto* label = static_cast<QLabel*>(watched);
         QPainter painter(label);
+        // A window made smaller than its design draws its pictures evenly smaller.
+        if (designWidth_ > 0 && label->width() != designWidth_) {
+            const qreal scale = qreal(label->width()) / designWidth_;
+            painter.scale(scale, scale);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
         // Behind the label is the window's own colour, which needs no drawing again.
         if (picture_.commonest != label->palette().color(QPalette::Window).rgb())
             painter.fillRect(QRect(QPoint(), picture_.size), QColor::fromRgb(picture_.commonest));
@@ -142,6 +148,7 @@ protected:
 
 private:
     StoredPictureBands picture_;
+    int designWidth_;  // the label's, when the picture was given it
 };
 
 }  // namespace
