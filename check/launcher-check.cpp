@@ -6,9 +6,12 @@
 #include "catalogue/CatalogueFile.h"
 #include "check/DiscCheck.h"
 #include "check/ImageCommand.h"
+#include "check/TitleFonts.h"
 #include "system/CurrentDir.h"
 #include "system/DiscEncoding.h"
 #include "system/ProgramArguments.h"
+
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <iostream>
@@ -322,6 +325,7 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
 
+    const std::unique_ptr<QGuiApplication> fonts = MakeTitleFonts(argc, argv);
     const DiscCheck check = CheckDisc(folder);
 
     std::ostringstream out;
