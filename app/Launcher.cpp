@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <cstring>
 
 TForm1* Form1 = nullptr;
@@ -335,7 +336,13 @@ void TForm1::FitToScreen(QScreen* screen)
 {
     if (!screen)
         return;
-    const WindowFit fit = FitWindow(DesignSize, screen->availableGeometry());
+    // At a fractional scale the free area's size in device-independent pixels is rounded, up as
+    // often as down: a pixel less keeps the window's device pixels inside the real free area.
+    QRect free = screen->availableGeometry();
+    const qreal ratio = screen->devicePixelRatio();
+    if (ratio != std::round(ratio))
+        free.adjust(0, 0, -1, -1);
+    const WindowFit fit = FitWindow(DesignSize, free);
     ApplyScale(fit.scale);
     setScreen(screen);
     move(fit.geometry.topLeft());
