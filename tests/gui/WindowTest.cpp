@@ -2,10 +2,12 @@
 // 200 %, each given as Qt sees it, in device-independent pixels with its device pixel ratio), by
 // keyboard, and as a screen reader reads it.
 
+#include "app/StoredPicture.h"
 #include "app/WindowFit.h"
 #include "dialogs/EditDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "platform/DesignFont.h"
+#include "platform/DrawnCover.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QAccessible>
@@ -146,7 +148,12 @@ TEST_F(Window, OnEveryScreenWholeInTheFreeAreaAndTheDesignIntact)
         EXPECT_TRUE(free.contains(form.frameGeometry()))
             << "window at " << form.x() << "," << form.y() << " " << form.width() << "x"
             << form.height();
-        const qreal expected = std::min({1.0, free.width() / 627.0, free.height() / 718.0});
+        // At a fractional scale a pixel of the free area is kept for the rounding of device
+        // pixels.
+        const qreal slack =
+            screen->devicePixelRatio() == std::round(screen->devicePixelRatio()) ? 0 : 1;
+        const qreal expected =
+            std::min({1.0, (free.width() - slack) / 627.0, (free.height() - slack) / 718.0});
         EXPECT_NEAR(form.Scale(), expected, 1e-9);
         // Centred in the free area.
         EXPECT_NEAR(form.geometry().center().x(), free.center().x(), 1);
@@ -169,6 +176,42 @@ TEST_F(Window, OnEveryScreenWholeInTheFreeAreaAndTheDesignIntact)
         form.close();
         forms.reset();
     }
+}
+
+QScreen* NamedScreen(const QString& name)
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    ADD_FAILURE() << "no screen " << name.toStdString();
+    return QGuiApplication::primaryScreen();
+}
+
+// At 200 % on a screen that holds the design, the artwork is the one drawn at twice the size,
+// pixel for pixel, and the cover is decoded for twice the pixels: nothing is blown up.
+TEST_F(Window, AtTwiceTheDensityEveryPictureIsDrawnForTheDevicePixels)
+{
+    WriteCovers();
+    TForm1& form = ShowOn(NamedScreen("3840x2160@2"), CatalogueText({"Summer"}));
+    ASSERT_EQ(form.Scale(), 1);
+    ASSERT_EQ(form.devicePixelRatioF(), 2);
+    const QImage shown = Look(form);
+    ASSERT_EQ(shown.size(), TForm1::DesignSize * 2);
+
+    const QImage header = LoadStoredPicture(":/header@2x.pixels");
+    ASSERT_EQ(header.size(), QSize(1060, 106));
+    // Image2 stands at 48, 4 and shows 529 by 53 of the 530 by 53 picture.
+    EXPECT_EQ(shown.copy(96, 8, 1058, 106), header.copy(0, 0, 1058, 106));
+    const QImage background = LoadStoredPicture(":/background@2x.pixels");
+    EXPECT_EQ(shown.copy(0, 0, 80, 1434), background.copy(0, 0, 80, 1434)) << "the film strip";
+
+    // The cover on show is the cover decoded for 698 by 994 pixels.
+    const QImage cover = form.CoverArea()->pixmap().toImage();
+    EXPECT_EQ(cover.size(), QSize(698, 994));
+    CoverCache fresh;
+    const QImage decoded =
+        DrawnCover(fresh, (disc() + "/images/cover1.jpg").toStdString(), QSize(349, 497), 2);
+    EXPECT_EQ(cover.convertToFormat(QImage::Format_RGB32), decoded);
 }
 
 TEST_F(Window, TheKeyboardFocusShowsItsMovieAndIsClearlyMarked)
