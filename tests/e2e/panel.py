@@ -7,7 +7,7 @@ its height (_NET_WM_STRUT_PARTIAL), as a desktop's task bar does. Runs until it 
 
 import sys
 
-from Xlib import X, display
+from Xlib import X, Xutil, display
 
 
 def main():
@@ -26,6 +26,8 @@ def main():
                            [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1])
     window.change_property(atom("_NET_WM_STRUT"), atom("CARDINAL"), 32, [0, 0, 0, height])
     window.set_wm_name("e2e panel")
+    # Where it asked to be: without this the window manager places it as it likes.
+    window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.PPosition, x=0, y=full - height)
     window.map()
     d.flush()
     while True:

@@ -32,7 +32,8 @@ start_desktop() {
     sleep 0.1
   done
   e2e_spawn /usr/bin/python3 "$here/panel.py" "$PANEL"
-  until [ "$(work_area)" = "0 0 $width $((height - PANEL))" ]; do
+  until [ "$(work_area)" = "0 0 $width $((height - PANEL))" ] &&
+    xwininfo -name "e2e panel" 2>/dev/null | grep -q "Absolute upper-left Y: *$((height - PANEL))$"; do
     ((SECONDS < deadline)) || e2e_fail "the panel's room is not taken off: $(work_area)"
     sleep 0.1
   done
@@ -78,10 +79,19 @@ difference() {
   sed -n 's/.*(\(.*\)).*/\1/p' <<<"$out"
 }
 
+# The share of pixels of two pictures of WIDTH by HEIGHT that differ by more than a third: text
+# drawn at another size differs at its edges, a control out of place or something covering the
+# window in whole blocks.
+clearly_apart() {
+  local out
+  out=$(compare -metric AE -fuzz 33% "$1" "$2" null: 2>&1) || true
+  awk -v n="$out" -v w="$3" -v h="$4" 'BEGIN { printf "%.4f\n", n / (w * h) }'
+}
+
 reference=$E2E_TMP/design.png
 # check_screen SIZE SCALE: shows the window, checks it, leaves it open (WID X Y W H set).
 check_screen() {
-  local size=$1 scale=$2 fx fy fw fh shot diff=0 area
+  local size=$1 scale=$2 fx fy fw fh shot diff=0 apart=0 area
   show_window "$scale"
   area=$(work_area)
   read -r fx fy fw fh <<<"$area"
@@ -102,10 +112,11 @@ check_screen() {
   else
     convert "$reference" -filter Triangle -resize "${W}x${H}!" "$E2E_TMP/expected.png"
     diff=$(difference "$E2E_TMP/window.png" "$E2E_TMP/expected.png")
-    awk -v d="$diff" 'BEGIN { exit !(d < 0.05) }' ||
-      e2e_fail "$size at $scale: the window differs from the design by $diff"
+    apart=$(clearly_apart "$E2E_TMP/window.png" "$E2E_TMP/expected.png" "$W" "$H")
+    awk -v d="$diff" -v a="$apart" 'BEGIN { exit !(d < 0.05 && a < 0.04) }' ||
+      e2e_fail "$size at $scale: the window differs from the design by $diff ($apart of its pixels clearly)"
   fi
-  e2e_log "$size at $scale: window $W x $H at $X,$Y in $fw x $fh; differs by $diff"
+  e2e_log "$size at $scale: window $W x $H at $X,$Y in $fw x $fh; differs by $diff (${apart:-0} clearly)"
   if [ -n "${E2E_KEEP_SHOTS:-}" ]; then
     cp "$E2E_TMP/window.png" "$E2E_KEEP_SHOTS/window-$size-$scale.png"
   fi
