@@ -173,7 +173,9 @@ TEST_F(Startup, TheExitButtonTakesTheSamePathAsEveryClose)
 
 namespace {
 
-TEST_F(Startup, TabFollowsTheDesignedKeyboardOrderSkippingHiddenButtons)
+// The keyboard order follows the screen: the movies and their description, then the buttons
+// below the movies row by row, Exit, and the codec installers under it.
+TEST_F(Startup, TabFollowsTheScreenSkippingHiddenButtons)
 {
     TForm1& form = Start(CatalogueText({"One", "Two", "Three"}, {"DivX", "Xvid"}), true);
     ShowWindow();
@@ -184,7 +186,7 @@ TEST_F(Startup, TabFollowsTheDesignedKeyboardOrderSkippingHiddenButtons)
         QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(order.join(' ').toStdString(),
-              "Button1 Button2 Button3 Memo1 Add Delete Generic Save Button11 Button12 Exit Init "
+              "Button1 Button2 Button3 Memo1 Add Delete Init Generic Save Exit Button11 Button12 "
               "Button1");
 }
 

@@ -243,21 +243,6 @@ TEST_F(Window, TheKeyboardFocusShowsItsMovieAndIsClearlyMarked)
     EXPECT_EQ(form.Selected, 1);
 }
 
-TEST_F(Window, TabFollowsTheScreen)
-{
-    TForm1& form = Start(CatalogueText({"One", "Two"}, {"DivX"}), true);
-    QCursor::setPos(DesignScreen()->geometry().center());
-    ShowWindow();
-    form.Button(1)->setFocus(Qt::TabFocusReason);
-    QStringList order;
-    for (int i = 0; i < 10; ++i) {
-        order << QApplication::focusWidget()->objectName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    EXPECT_EQ(order.join(' ').toStdString(),
-              "Button1 Button2 Memo1 Add Delete Init Generic Save Exit Button11");
-}
-
 TEST_F(Window, EscapeLeavesThePlayersMenuButNotTheAuthorsWindow)
 {
     TForm1& play = ShowOn(DesignScreen(), CatalogueText({"One"}));
