@@ -218,8 +218,24 @@ void TForm1::RefreshMenu(bool noFocus)
 void TForm1::ShowTitle(QPushButton* button, const std::string& title)
 {
     const QString whole = DiscText(title);
+    const int room = MovieTitleRoom(button->width());
+    // Every refresh captions every button: one that shows this title at this size already is
+    // left as it is (measuring a title costs as much as making a control).
+    const char* const shownRoom = "titleRoom";
+    if (button->accessibleName() == whole && !button->text().isEmpty() &&
+        button->property(shownRoom).toInt() == room)
+        return;
+    button->setProperty(shownRoom, room);
+    const QFontMetrics metrics = button->fontMetrics();
+    // Most titles fit with room to spare, which the letters' own widths tell at less cost than
+    // laying the title out (in the Latin scripts shaping only narrows it: kerning, ligatures); a
+    // margin covers
+    // the rounding of each letter's width.
+    int letters = 0;
+    for (qsizetype i = 0; i < whole.size() && letters <= room; ++i)
+        letters += metrics.horizontalAdvance(whole[i]);
     const QString shown =
-        button->fontMetrics().elidedText(whole, Qt::ElideRight, MovieTitleRoom(button->width()));
+        letters + 2 <= room ? whole : metrics.elidedText(whole, Qt::ElideRight, room);
     // A '&' in a title is a character, not the mark of a keyboard shortcut.
     button->setText(QString(shown).replace(QStringLiteral("&"), QStringLiteral("&&")));
     button->setToolTip(shown == whole ? QString() : whole);
@@ -324,6 +340,9 @@ void TForm1::ApplyScale(qreal scale)
     ui->Panel1->setFont(font);
 
     ShowStatus(ui->Label1->text());
+    // The titles measured again in the new font.
+    for (int n = 1; n <= MovieButtonCount + CodecButtonCount; ++n)
+        Button(n)->setProperty("titleRoom", QVariant());
     for (int i = 0; i < MovieButtonCount && i < static_cast<int>(Entries.size()); ++i)
         ShowTitle(MovieButtons[i], Entries[i]->Title);
     for (int j = 0; j < CodecButtonCount && j < static_cast<int>(Codecs.size()); ++j)
