@@ -229,8 +229,7 @@ void TForm1::ShowTitle(QPushButton* button, const std::string& title)
     const QFontMetrics metrics = button->fontMetrics();
     // Most titles fit with room to spare, which the letters' own widths tell at less cost than
     // laying the title out (in the Latin scripts shaping only narrows it: kerning, ligatures); a
-    // margin covers
-    // the rounding of each letter's width.
+    // margin covers the rounding of each letter's width.
     int letters = 0;
     for (qsizetype i = 0; i < whole.size() && letters <= room; ++i)
         letters += metrics.horizontalAdvance(whole[i]);
