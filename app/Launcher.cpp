@@ -1,8 +1,11 @@
 #include "app/Launcher.h"
 
+#include "app/FocusRing.h"
+#include "app/LauncherAccessible.h"
 #include "app/MakeDiscImage.h"
 #include "app/ProblemList.h"
 #include "app/StoredPicture.h"
+#include "app/WindowFit.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/LaunchText.h"
 #include "dialogs/AboutBox.h"
@@ -12,6 +15,7 @@
 #include "look/DesignColours.h"
 #include "look/LinkLabel.h"
 #include "platform/CoverCache.h"
+#include "platform/DesignFont.h"
 #include "platform/DiscPageFiles.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscText.h"
@@ -25,18 +29,26 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
+#include <cmath>
 #include <cstring>
 
 TForm1* Form1 = nullptr;
@@ -50,13 +62,6 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
-}
-
-// A button caption shown as the catalogue has it: a '&' in a title is a character, not the mark
-// of a keyboard shortcut.
-QString CaptionAsTyped(const std::string& text)
-{
-    return DiscText(text).replace(QStringLiteral("&"), QStringLiteral("&&"));
 }
 
 // The dialogs belong to the main window and are made on their first showing: nothing a user sees
@@ -81,7 +86,7 @@ TForm1::TForm1(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
-    setFixedSize(627, 718);
+    setFixedSize(DesignSize);
 
     // The window is black, and so is what its controls take from it (the buttons' outline). The
     // controls stand on Panel1, a bare widget as large as the window: Qt gives it its own copy of
@@ -105,6 +110,13 @@ TForm1::TForm1(QWidget* owner)
 
     ShowStoredPicture(ui->Image3, QStringLiteral(":/background.pixels"));
     ShowStoredPicture(ui->Image2, QStringLiteral(":/header.pixels"));
+    // The artwork is decoration: the pointer passes through it to the window (which a viewer can
+    // drag by it), and a screen reader does not read it.
+    ui->Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->Image2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Ring = new FocusRing(ui->Panel1);
+    InstallLauncherAccessibility();
+    ui->Memo1->setAccessibleName(QStringLiteral("Description"));
 
     for (int n = 11; n <= 17; ++n)
         Button(n)->hide();
@@ -147,6 +159,7 @@ QLabel* TForm1::CoverArea() const { return ui->Image1; }
 QLabel* TForm1::StatusLine() const { return ui->Label1; }
 QLabel* TForm1::AboutLink() const { return ui->Label2; }
 QPlainTextEdit* TForm1::Description() const { return ui->Memo1; }
+QWidget* TForm1::FocusMark() const { return Ring; }
 
 void TForm1::ConnectHandlers()
 {
@@ -219,7 +232,8 @@ void TForm1::RefreshMenu(bool noFocus)
 {
     for (int i = 0; i < MovieButtonCount; ++i) {
         if (i < static_cast<int>(Entries.size())) {
-            MovieButtons[i]->setText(CaptionAsTyped(Entries[i]->Title));
+            ShowTitle(MovieButtons[i], Entries[i]->Title);
+            MovieButtons[i]->setAccessibleDescription(DiscText(Entries[i]->Description));
             MovieButtons[i]->show();
         } else {
             MovieButtons[i]->hide();
@@ -228,7 +242,7 @@ void TForm1::RefreshMenu(bool noFocus)
     for (int j = 0; j < CodecButtonCount; ++j) {
         QPushButton* button = Button(MovieButtonCount + 1 + j);
         if (j < static_cast<int>(Codecs.size())) {
-            button->setText(CaptionAsTyped(Codecs[j]->Name));
+            ShowTitle(button, Codecs[j]->Name);
             button->show();
         } else {
             button->hide();
@@ -238,20 +252,66 @@ void TForm1::RefreshMenu(bool noFocus)
         ShowPreview(0, noFocus);
 }
 
+// A caption as long as its button has room for: a longer one shows its beginning and an ellipsis,
+// and the whole of it as the button's tip. A screen reader always gets the whole caption, and a
+// caption in a right-to-left script is laid out from the right.
+void TForm1::ShowTitle(QPushButton* button, const std::string& title)
+{
+    const QString whole = DiscText(title);
+    const int room = MovieTitleRoom(button->width());
+    // Every refresh captions every button: one that shows this title at this size already is
+    // left as it is (measuring a title costs as much as making a control).
+    const char* const shownRoom = "titleRoom";
+    if (button->accessibleName() == whole && !button->text().isEmpty() &&
+        button->property(shownRoom).toInt() == room)
+        return;
+    button->setProperty(shownRoom, room);
+    const QFontMetrics metrics = button->fontMetrics();
+    // Most titles fit with room to spare, which the letters' own widths tell at less cost than
+    // laying the title out (in the Latin scripts shaping only narrows it: kerning, ligatures); a
+    // margin covers the rounding of each letter's width.
+    int letters = 0;
+    for (qsizetype i = 0; i < whole.size() && letters <= room; ++i)
+        letters += metrics.horizontalAdvance(whole[i]);
+    const QString shown =
+        letters + 2 <= room ? whole : metrics.elidedText(whole, Qt::ElideRight, room);
+    // A '&' in a title is a character, not the mark of a keyboard shortcut.
+    button->setText(QString(shown).replace(QStringLiteral("&"), QStringLiteral("&&")));
+    button->setToolTip(shown == whole ? QString() : whole);
+    button->setAccessibleName(whole);
+    button->setLayoutDirection(whole.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+// The cover is drawn for the device pixels it covers: a screen of twice the density gets a cover
+// decoded at twice the size, not one blown up.
+qreal TForm1::CoverPixelRatio() const { return devicePixelRatioF(); }
+
 void TForm1::ShowPreview(int index, bool noFocus)
 {
     if (index == Selected)
         return;
     const CEntry& entry = *Entries[index];
-    ui->Memo1->setPlainText(
-        DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString description =
+        DiscText(entry.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A description in a right-to-left script reads from the right edge.
+    const bool rightToLeft = description.isRightToLeft();
+    QTextOption direction = ui->Memo1->document()->defaultTextOption();
+    direction.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    direction.setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+    ui->Memo1->document()->setDefaultTextOption(direction);
+    ui->Memo1->setPlainText(description);
+    const QString title = DiscText(entry.Title);
+    ui->Image1->setAccessibleName(QStringLiteral("Cover of %1").arg(title));
+    ui->Image1->setAccessibleDescription(description);
 
     // A movie without a cover is no failure to load one: the area stays black, with no line.
+    const qreal ratio = CoverPixelRatio();
+    CoverPixels = (QSizeF(ui->Image1->size()) * ratio).toSize();
     QImage cover;
     QString status;
     if (!entry.Picture.empty()) {
         const std::string picture = JoinPath(ImagesPrefix, entry.Picture);
-        cover = DrawnCover(Covers, ResolveDiscPath(StartDir, picture), ui->Image1->size());
+        cover = DrawnCover(Covers, ResolveDiscPath(StartDir, picture), ui->Image1->size(), ratio);
         if (cover.isNull())
             status = DiscText(JoinPath(CantLoadPrefix, ShownDiscPath(StartDir, picture)));
     }
@@ -270,7 +330,8 @@ void TForm1::ShowCover(const QImage& drawn)
         ui->Image1->setPixmap(QPixmap::fromImage(drawn));
         return;
     }
-    QImage black(ui->Image1->size(), QImage::Format_RGB32);
+    QImage black(CoverPixels, QImage::Format_RGB32);
+    black.setDevicePixelRatio(CoverPixelRatio());
     black.fill(clBlack);
     ui->Image1->setPixmap(QPixmap::fromImage(black));
 }
@@ -279,14 +340,15 @@ void TForm1::ShowStatus(const QString& text)
 {
     // The status line is as wide as its text.
     ui->Label1->setText(text);
-    ui->Label1->resize(text.isEmpty() ? 0 : ui->Label1->sizeHint().width(), 13);
+    ui->Label1->resize(text.isEmpty() ? 0 : ui->Label1->sizeHint().width(),
+                       qRound(13 * WindowScale));
     PlaceCheckLine();
 }
 
 // The check line follows the status line on its row, as far as the cover area's right edge.
 void TForm1::PlaceCheckLine()
 {
-    const int gap = 12;
+    const int gap = qRound(12 * WindowScale);
     const int left =
         ui->Label1->width() > 0 ? ui->Label1->x() + ui->Label1->width() + gap : ui->Label1->x();
     const int right = ui->Image1->x() + ui->Image1->width();
@@ -311,6 +373,74 @@ DiscCheck TForm1::CheckFolder()
     ui->Problems->setAccessibleDescription(line);
     PlaceCheckLine();
     return check;
+}
+
+// The preview drawn again when the pixels under the cover area changed (another scale, a screen
+// of another density).
+void TForm1::RedrawPreview()
+{
+    if (Selected < 0 || Selected >= static_cast<int>(Entries.size()))
+        return;
+    if ((QSizeF(ui->Image1->size()) * CoverPixelRatio()).toSize() == CoverPixels)
+        return;
+    const int shown = Selected;
+    Selected = -1;
+    ShowPreview(shown, true);
+}
+
+// Every control of the design at the scale, its font too: text is laid out and drawn at the
+// screen's own resolution, so it stays sharp, and the controls stay real controls (focus, input,
+// a screen reader) as they are at the design's size.
+void TForm1::ApplyScale(qreal scale)
+{
+    if (scale == WindowScale)
+        return;
+    if (DesignGeometry.empty()) {
+        for (QObject* object : ui->Panel1->children())
+            if (auto* control = qobject_cast<QWidget*>(object); control && control != Ring)
+                DesignGeometry.emplace_back(control, control->geometry());
+        DesignedFont = ui->Panel1->font();
+    }
+    WindowScale = scale;
+    const QSize size = ScaledRect(QRect(QPoint(), DesignSize), scale).size();
+    setFixedSize(size);
+    ui->Panel1->setGeometry(QRect(QPoint(), size));
+    for (const auto& [control, design] : DesignGeometry)
+        control->setGeometry(ScaledRect(design, scale));
+    QFont font = DesignedFont;
+    if (DesignedFont.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(DesignedFont.pixelSize() * scale)));
+    else
+        font.setPointSizeF(DesignedFont.pointSizeF() * scale);
+    ui->Panel1->setFont(font);
+
+    ShowStatus(ui->Label1->text());
+    // The titles measured again in the new font.
+    for (int n = 1; n <= MovieButtonCount + CodecButtonCount; ++n)
+        Button(n)->setProperty("titleRoom", QVariant());
+    for (int i = 0; i < MovieButtonCount && i < static_cast<int>(Entries.size()); ++i)
+        ShowTitle(MovieButtons[i], Entries[i]->Title);
+    for (int j = 0; j < CodecButtonCount && j < static_cast<int>(Codecs.size()); ++j)
+        ShowTitle(Button(MovieButtonCount + 1 + j), Codecs[j]->Name);
+    Ring->SetScale(scale);
+    RedrawPreview();
+}
+
+void TForm1::FitToScreen(QScreen* screen)
+{
+    if (!screen)
+        return;
+    // At a fractional scale the free area's size in device-independent pixels is rounded, up as
+    // often as down: a pixel less keeps the window's device pixels inside the real free area.
+    QRect free = screen->availableGeometry();
+    const qreal ratio = screen->devicePixelRatio();
+    if (ratio != std::round(ratio))
+        free.adjust(0, 0, -1, -1);
+    const WindowFit fit = FitWindow(DesignSize, free);
+    ApplyScale(fit.scale);
+    setScreen(screen);
+    move(fit.geometry.topLeft());
+    RedrawPreview();
 }
 
 void TForm1::ButtonMouseMove(int index) { ShowPreview(index, false); }
@@ -602,11 +732,11 @@ void TForm1::showEvent(QShowEvent* e)
     if (ShownBefore)
         return;
     ShownBefore = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect centred(QPoint(0, 0), size());
-        centred.moveCenter(screen->geometry().center());
-        move(centred.topLeft());
-    }
+    // The screen the viewer is looking at: the one with the pointer.
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    FitToScreen(screen ? screen : QGuiApplication::primaryScreen());
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this] { RedrawPreview(); });
     // A window that is shown but never made active (no window manager, offscreen) still gets
     // its set-up, right after the show.
     QTimer::singleShot(0, this, [this] { ActivateOnce(); });
@@ -622,10 +752,17 @@ void TForm1::closeEvent(QCloseEvent* e)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::MouseMove) {
+    // The movie with the keyboard focus is shown as the pointed-at one is; the last of the two
+    // wins. Pointing moves the focus itself, after its own preview.
+    const bool keyboardFocus = e->type() == QEvent::FocusIn &&
+                               static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason;
+    if (e->type() == QEvent::MouseMove || keyboardFocus) {
         for (int i = 0; i < MovieButtonCount; ++i) {
             if (watched == MovieButtons[i]) {
-                ButtonMouseMove(i);
+                if (e->type() == QEvent::MouseMove)
+                    ButtonMouseMove(i);
+                else if (i < static_cast<int>(Entries.size()))
+                    ShowPreview(i, true);
                 break;
             }
         }
@@ -646,7 +783,28 @@ void TForm1::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
+    // The menu fills its window and has no frame to close it by: Escape leaves it, as it leaves
+    // a full-screen menu. The author's window keeps Escape from closing it by a slip.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !EditMode) {
+        e->accept();
+        close();
+        return;
+    }
     QWidget::keyPressEvent(e);
+}
+
+// The window has no frame to take it by: a viewer moves it by its background, where the system
+// lets a program hand a window to the window manager.
+void TForm1::mousePressEvent(QMouseEvent* e)
+{
+    const QWidget* under = childAt(e->position().toPoint());
+    const bool background = !under || under == ui->Panel1 || under == ui->Image1;
+    if (e->button() == Qt::LeftButton && background && windowHandle() &&
+        windowHandle()->startSystemMove()) {
+        e->accept();
+        return;
+    }
+    QWidget::mousePressEvent(e);
 }
 
 void CheckEditMode(TForm1& form, int argumentCount, const char* const* arguments)

@@ -5,18 +5,26 @@
 #include "check/DiscCheck.h"
 #include "platform/CoverCache.h"
 
+#include <QFont>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+class FocusRing;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
+class QMouseEvent;
+class QScreen;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +42,7 @@ class TForm1 : public QWidget, public Catalogue {
 public:
     static constexpr int MovieButtonCount = 10;
     static constexpr int CodecButtonCount = 7;
+    static constexpr QSize DesignSize{627, 718};
 
     explicit TForm1(QWidget* owner = nullptr);
     ~TForm1() override;
@@ -66,6 +75,12 @@ public:
     QLabel* AboutLink() const;            // Label2
     QPlainTextEdit* Description() const;  // Memo1
 
+    // Puts the window in the middle of the screen's free area, made evenly smaller where the
+    // design does not fit there (never larger than the design).
+    void FitToScreen(QScreen* screen);
+    qreal Scale() const { return WindowScale; }  // of the design: 1, or less on a small screen
+    QWidget* FocusMark() const;                  // the ring around the focused control
+
     void LoadCatalogue();
     void RefreshMenu(bool noFocus);
     void ShowPreview(int index, bool noFocus);
@@ -95,6 +110,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void FormCreate();
@@ -109,8 +125,12 @@ private:
     void ShowStatus(const QString& text);
     void ShowCover(const QImage& drawn);  // null: black
     void ShowFolderHint();
-    DiscCheck CheckFolder();              // the disc check of the folder, told in the check line
+    DiscCheck CheckFolder();  // the disc check of the folder, told in the check line
     void PlaceCheckLine();
+    void ShowTitle(QPushButton* button, const std::string& title);
+    void ApplyScale(qreal scale);
+    void RedrawPreview();
+    qreal CoverPixelRatio() const;
 
     std::unique_ptr<Ui::TForm1> ui;
     CatalogueValues Saved;  // the catalogue as loaded or last saved
@@ -122,6 +142,11 @@ private:
     bool Activated = false;
     bool ShownBefore = false;
     bool CatalogueMissing = false;  // the folder had no pelmo.ini when it was loaded or saved
+    qreal WindowScale = 1;
+    std::vector<std::pair<QWidget*, QRect>> DesignGeometry;  // the panel's controls, as designed
+    QFont DesignedFont;
+    QSize CoverPixels;  // the device pixels the cover on show was drawn for
+    FocusRing* Ring = nullptr;
 };
 
 // Sets EditMode: the program was started with the single argument "edit", exactly.

@@ -118,10 +118,15 @@ namespace {
 
 // Draws a label's stored picture in place of its contents. The label holds no picture of the
 // window's size: the memory for one, fresh at every start, would cost more than drawing it.
+// Where a device pixel is smaller than the picture's (a dense screen, beyond the window's own
+// scale) the picture drawn at twice the size is read, on its first showing, and drawn instead.
 class StoredPicturePainter final : public QObject {
 public:
-    StoredPicturePainter(StoredPictureBands picture, QLabel* label)
-        : QObject(label), picture_(std::move(picture))
+    StoredPicturePainter(StoredPictureBands picture, QString denseResource, QLabel* label)
+        : QObject(label),
+          picture_(std::move(picture)),
+          denseResource_(std::move(denseResource)),
+          designWidth_(label->width())
     {
     }
 
@@ -132,16 +137,42 @@ protected:
             return false;
         auto* label = static_cast<QLabel*>(watched);
         QPainter painter(label);
+        // A window made smaller than its design draws its pictures evenly smaller.
+        const qreal scale = designWidth_ > 0 ? qreal(label->width()) / designWidth_ : 1;
+        if (scale != 1) {
+            painter.scale(scale, scale);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
+        const StoredPictureBands& picture =
+            scale * label->devicePixelRatioF() > 1 ? Dense() : picture_;
+        const qreal ratio = picture.size.width() / qreal(picture_.size.width());
         // Behind the label is the window's own colour, which needs no drawing again.
-        if (picture_.commonest != label->palette().color(QPalette::Window).rgb())
-            painter.fillRect(QRect(QPoint(), picture_.size), QColor::fromRgb(picture_.commonest));
-        for (const StoredPictureBands::Band& band : picture_.bands)
-            painter.drawImage(band.left, 0, band.pixels);
+        if (picture.commonest != label->palette().color(QPalette::Window).rgb())
+            painter.fillRect(QRect(QPoint(), picture_.size), QColor::fromRgb(picture.commonest));
+        for (const StoredPictureBands::Band& band : picture.bands)
+            painter.drawImage(QPointF(band.left / ratio, 0), band.pixels);
         return true;
     }
 
 private:
+    const StoredPictureBands& Dense()
+    {
+        if (!denseRead_) {
+            denseRead_ = true;
+            dense_ = LoadStoredPictureBands(denseResource_);
+            if (dense_.size != picture_.size * 2)
+                dense_ = {};
+            for (StoredPictureBands::Band& band : dense_.bands)
+                band.pixels.setDevicePixelRatio(2);
+        }
+        return dense_.size.isEmpty() ? picture_ : dense_;
+    }
+
     StoredPictureBands picture_;
+    QString denseResource_;  // the picture at twice the size
+    StoredPictureBands dense_;
+    bool denseRead_ = false;
+    int designWidth_;  // the label's, when the picture was given it
 };
 
 }  // namespace
@@ -151,5 +182,7 @@ void ShowStoredPicture(QLabel* label, const QString& resource)
     StoredPictureBands picture = LoadStoredPictureBands(resource);
     if (picture.size.isEmpty())
         return;
-    label->installEventFilter(new StoredPicturePainter(std::move(picture), label));
+    QString dense = resource;
+    dense.insert(dense.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+    label->installEventFilter(new StoredPicturePainter(std::move(picture), dense, label));
 }

@@ -35,5 +35,7 @@ StoredPictureBands LoadStoredPictureBands(const QString& resource);
 QImage LoadStoredPicture(const QString& resource);
 
 // Shows the picture stored at resource in label, at its own size from the top left corner (the
-// label cuts off what does not fit).
+// label cuts off what does not fit); a label made smaller or larger later shows it scaled alike.
+// On a screen of more than one device pixel a pixel the picture stored beside it at twice the size
+// (":/background@2x.pixels") is shown, where there is one.
 void ShowStoredPicture(QLabel* label, const QString& resource);

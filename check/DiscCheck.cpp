@@ -8,6 +8,7 @@
 #include "check/ImageLeftover.h"
 #include "check/ImageLimits.h"
 #include "check/LayoutMiscount.h"
+#include "platform/DesignFont.h"
 #include "platform/DiscPageFiles.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscPrograms.h"
@@ -22,6 +23,9 @@
 #include "system/FileLinks.h"
 #include "system/FileStatus.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QSize>
 #include <QString>
 
@@ -381,9 +385,22 @@ void CheckPlayer(DiscCheck& check)
     }
 }
 
+// A title wider than its button shows only its beginning and an ellipsis. Measured in the design's
+// font where the program has a font database (an application object of Qt Gui).
+void CheckTitleWidth(DiscCheck& check, const std::string& subject, const CEntry& entry)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    const QFontMetrics metrics(MovieTitleFont());
+    if (metrics.horizontalAdvance(DiscText(entry.Title)) > MovieTitleRoom(MovieButtonWidth))
+        Add(check, Severity::Warning, "title-too-wide", subject,
+            "the title is wider than its button: the button shows its beginning and an ellipsis");
+}
+
 void CheckMovie(DiscCheck& check, std::size_t index, const CEntry& entry)
 {
     const std::string subject = MovieSubject(index, entry);
+    CheckTitleWidth(check, subject, entry);
     if (entry.Picture.empty()) {
         // The launcher shows no failure for it: a movie may have no cover.
         Add(check, Severity::Warning, "cover-none", subject,

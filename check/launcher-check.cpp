@@ -7,9 +7,12 @@
 #include "catalogue/LaunchText.h"
 #include "check/DiscCheck.h"
 #include "check/ImageCommand.h"
+#include "check/TitleFonts.h"
 #include "system/CurrentDir.h"
 #include "system/DiscEncoding.h"
 #include "system/ProgramArguments.h"
+
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <iostream>
@@ -316,6 +319,7 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
 
+    const std::unique_ptr<QGuiApplication> fonts = MakeTitleFonts(argc, argv);
     const DiscCheck check = CheckDisc(folder);
 
     std::ostringstream out;

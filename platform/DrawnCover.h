@@ -14,6 +14,7 @@
 inline const QSize CoverAreaSize(349, 497);
 
 // The cover of the file at path (bytes, as the system names it) drawn into an area of the given
-// size: from covers as long as the file is the one it was drawn from, else read, drawn and kept
-// there. A null picture when there is no such file or it does not load.
-QImage DrawnCover(CoverCache& covers, const std::string& path, QSize area);
+// size on a screen of the given device pixel ratio: decoded and drawn for the area's device pixels
+// and tagged with the ratio, from covers as long as the file is the one it was drawn from, else
+// read, drawn and kept there. A null picture when there is no such file or it does not load.
+QImage DrawnCover(CoverCache& covers, const std::string& path, QSize area, qreal pixelRatio = 1);

@@ -11,7 +11,8 @@ launcher.ico    the Windows program's icon, 16 to 256 pixels: a silver disc with
                 amber play mark on its label, so the drive shows it when the disc is in.
 
 Each also as NAME.pixels: the same pixels as the JPEG decodes to, stored so that the program
-shows them at start-up without decoding a JPEG (see write_pixels).
+shows them at start-up without decoding a JPEG (see write_pixels); and as NAME@2x.pixels, drawn
+at twice the size for screens of twice the density.
 
 Needs Debian's python3-pil and the fonts of fonts-liberation. The output is the same,
 byte for byte, on every run: no randomness, no time stamps, FreeType's basic layout
@@ -26,6 +27,7 @@ page/film-left.png, page/film-right.png, page/header.png
                   the page is anyway) and the header, as lossless pictures a browser scales.
 """
 
+import io
 import os
 import struct
 import sys
@@ -75,19 +77,19 @@ def font(path, size):
     return ImageFont.truetype(path, size, layout_engine=ImageFont.Layout.BASIC)
 
 
-def draw_hole(draw, left, top):
-    box = (left, top, left + HOLE_WIDTH - 1, top + HOLE_HEIGHT - 1)
-    draw.rounded_rectangle(box, radius=3, fill=HOLE_RIM)
-    inner = (box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1)
-    draw.rounded_rectangle(inner, radius=2, fill=HOLE_COLOUR)
+def draw_hole(draw, left, top, scale):
+    box = (left, top, left + HOLE_WIDTH * scale - 1, top + HOLE_HEIGHT * scale - 1)
+    draw.rounded_rectangle(box, radius=3 * scale, fill=HOLE_RIM)
+    inner = (box[0] + scale, box[1] + scale, box[2] - scale, box[3] - scale)
+    draw.rounded_rectangle(inner, radius=2 * scale, fill=HOLE_COLOUR)
 
 
-def draw_perforations(picture):
+def draw_perforations(picture, scale):
     draw = ImageDraw.Draw(picture)
     first_top = (HOLE_PITCH - HOLE_HEIGHT) // 2
     for top in range(first_top, BACKGROUND_SIZE[1], HOLE_PITCH):
-        draw_hole(draw, LEFT_HOLE_X, top)
-        draw_hole(draw, RIGHT_HOLE_X, top)
+        draw_hole(draw, LEFT_HOLE_X * scale, top * scale, scale)
+        draw_hole(draw, RIGHT_HOLE_X * scale, top * scale, scale)
 
 
 def spaced_text_mask(text, face, spacing):
@@ -104,55 +106,64 @@ def spaced_text_mask(text, face, spacing):
     return mask.crop(mask.getbbox())
 
 
-def draw_edge_print(picture):
+def draw_edge_print(picture, scale):
     """The launcher's name printed up the strip between the left holes and the centre, twice."""
-    face = font(BOLD, 13)
-    mask = spaced_text_mask(EDGE_PRINT_TEXT, face, 3).transpose(Image.Transpose.ROTATE_90)
-    column_left = LEFT_HOLE_X + HOLE_WIDTH + 5
-    column_width = LEFT_LIMIT - 3 - column_left
+    face = font(BOLD, 13 * scale)
+    mask = spaced_text_mask(EDGE_PRINT_TEXT, face, 3 * scale).transpose(Image.Transpose.ROTATE_90)
+    column_left = (LEFT_HOLE_X + HOLE_WIDTH + 5) * scale
+    column_width = (LEFT_LIMIT - 3) * scale - column_left
     left = column_left + (column_width - mask.width) // 2
-    assert left + mask.width <= LEFT_LIMIT - 3, "edge lettering too wide for the strip"
+    assert left + mask.width <= (LEFT_LIMIT - 3) * scale, "edge lettering too wide for the strip"
     colour = Image.new("RGB", mask.size, EDGE_PRINT_COLOUR)
-    height = BACKGROUND_SIZE[1]
+    height = BACKGROUND_SIZE[1] * scale
     for centre in (height // 4, 3 * height // 4):
         picture.paste(colour, (left, centre - mask.height // 2), mask)
 
 
-def make_background():
-    picture = Image.new("RGB", BACKGROUND_SIZE, (0, 0, 0))
-    draw_perforations(picture)
-    draw_edge_print(picture)
+def scaled(size, scale):
+    return (size[0] * scale, size[1] * scale)
+
+
+# Each picture is drawn for screens of one and of two device pixels a pixel (scale 1 and 2): the
+# same drawing with every length doubled, so that a dense screen gets lettering and holes as
+# sharp as they are at 100 %, not the 1x picture blown up.
+def make_background(scale=1):
+    picture = Image.new("RGB", scaled(BACKGROUND_SIZE, scale), (0, 0, 0))
+    draw_perforations(picture, scale)
+    draw_edge_print(picture, scale)
     return picture
 
 
-def make_header():
-    picture = Image.new("RGB", HEADER_SIZE, (0, 0, 0))
-    width, height = HEADER_SIZE
+def make_header(scale=1):
+    size_here = scaled(HEADER_SIZE, scale)
+    picture = Image.new("RGB", size_here, (0, 0, 0))
+    width, height = size_here
 
-    version_face = font(BOLD, 12)
+    version_face = font(BOLD, 12 * scale)
     version_width = round(version_face.getlength(VERSION_TEXT))
     # The window shows 529 of the 530 columns; keep a few pixels of black at the right.
-    version_left = width - 6 - version_width
+    version_left = width - 6 * scale - version_width
 
     # The largest title that leaves a gap before the version mark.
-    size = 40
+    size = 40 * scale
     while True:
         title_face = font(SERIF_BOLD_ITALIC, size)
         left, top, right, bottom = title_face.getbbox(TITLE_TEXT)
-        if right - left <= version_left - 14 - 4 and bottom - top <= height - 10:
+        if right - left <= version_left - 18 * scale and bottom - top <= height - 10 * scale:
             break
         size -= 1
 
-    title_mask = Image.new("L", HEADER_SIZE, 0)
+    title_mask = Image.new("L", size_here, 0)
     ascent, _ = title_face.getmetrics()
     # The glyphs' box centred vertically.
-    origin_x = 4 - left
+    origin_x = 4 * scale - left
     origin_y = (height - (bottom - top)) // 2 - top
     ImageDraw.Draw(title_mask).text((origin_x, origin_y), TITLE_TEXT, font=title_face, fill=255)
 
-    shadow_mask = title_mask.crop((0, 0, width - 2, height - 2))
-    picture.paste(Image.new("RGB", shadow_mask.size, TITLE_SHADOW), (2, 2), shadow_mask)
-    fill = vertical_gradient(HEADER_SIZE, TITLE_TOP, TITLE_BOTTOM)
+    shadow = 2 * scale
+    shadow_mask = title_mask.crop((0, 0, width - shadow, height - shadow))
+    picture.paste(Image.new("RGB", shadow_mask.size, TITLE_SHADOW), (shadow, shadow), shadow_mask)
+    fill = vertical_gradient(size_here, TITLE_TOP, TITLE_BOTTOM)
     picture.paste(fill, (0, 0), title_mask)
 
     baseline = origin_y + ascent
@@ -278,10 +289,15 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
     os.makedirs(out, exist_ok=True)
     save_desktop_icons(os.path.join(out, "icons"))
-    for name, picture in (("background", make_background()), ("header", make_header())):
+    for name, make in (("background", make_background), ("header", make_header)):
         jpeg = os.path.join(out, name + ".jpg")
-        picture.save(jpeg, "JPEG", **JPEG_OPTIONS)
+        make().save(jpeg, "JPEG", **JPEG_OPTIONS)
         write_pixels(Image.open(jpeg), os.path.join(out, name + ".pixels"))
+        # The 2x pixels pass through the same JPEG coding, so they look as the 1x ones do.
+        coded = io.BytesIO()
+        make(2).save(coded, "JPEG", **JPEG_OPTIONS)
+        coded.seek(0)
+        write_pixels(Image.open(coded), os.path.join(out, name + "@2x.pixels"))
     save_icon(os.path.join(out, "launcher.ico"))
     save_page_artwork(os.path.join(out, "page"), make_background(), make_header())
 

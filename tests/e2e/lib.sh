@@ -81,7 +81,8 @@ _e2e_lock_owner() {
   { tr -d ' \n' <"/tmp/.X$1-lock"; } 2>/dev/null
 }
 
-# e2e_start_x: starts Xvfb on the first free display from :90 up, waits until it answers,
+# e2e_start_x: starts Xvfb (a screen of E2E_SCREEN, 1024x768x24 unless told) on the first free
+# display from :90 up, waits until it answers,
 # exports DISPLAY and makes E2E_TMP a private scratch folder; both are removed on exit.
 e2e_start_x() {
   local n pid waited
@@ -94,7 +95,7 @@ e2e_start_x() {
     if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
       continue
     fi
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb-$n.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp -noreset >"$E2E_TMP/xvfb-$n.log" 2>&1 &
     pid=$!
     for ((waited = 0; waited < 100; waited++)); do
       if ! _e2e_running "$pid"; then

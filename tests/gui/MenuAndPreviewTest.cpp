@@ -155,11 +155,15 @@ TEST_F(Preview, PicturesAreReadAgainOnlyWhenTheShownMovieChanges)
 
 TEST_F(Preview, OverTheShownMovieTheFocusStaysWhereTheKeyboardPutIt)
 {
-    TForm1& form = Start(CatalogueText({"One", "Two"}));
+    // The keyboard puts the focus on the first movie's button while the second is on show
+    // (the focus shows its movie, so it is put there as the pointer would, by a click).
+    TForm1& form = Start(CatalogueText({"One", "Two", "Three"}));
     ShowWindow();
-    form.Button(2)->setFocus();
-    QTest::mouseMove(form.Button(1), QPoint(5, 5));
-    EXPECT_EQ(QApplication::focusWidget(), form.Button(2));
+    form.ButtonMouseMove(1);
+    form.Button(3)->setFocus(Qt::MouseFocusReason);
+    QTest::mouseMove(form.Button(2), QPoint(5, 5));
+    EXPECT_EQ(QApplication::focusWidget(), form.Button(3));
+    EXPECT_EQ(form.Selected, 1);
 }
 
 TEST_F(Preview, DiscPathsIgnoreLetterCaseAndTakeSubfolders)

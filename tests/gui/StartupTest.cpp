@@ -207,7 +207,9 @@ TEST_F(Startup, TheExitButtonTakesTheSamePathAsEveryClose)
 
 namespace {
 
-TEST_F(Startup, TabFollowsTheDesignedKeyboardOrderSkippingHiddenButtons)
+// The keyboard order follows the screen: the movies and their description, then the buttons
+// below the movies row by row, Exit, and the codec installers under it.
+TEST_F(Startup, TabFollowsTheScreenSkippingHiddenButtons)
 {
     TForm1& form = Start(CatalogueText({"One", "Two", "Three"}, {"DivX", "Xvid"}), true);
     ShowWindow();
@@ -217,9 +219,9 @@ TEST_F(Startup, TabFollowsTheDesignedKeyboardOrderSkippingHiddenButtons)
         order << form.focusWidget()->objectName();
         QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
     }
-    // Edit mode's disc check and image come last, after the authoring buttons of the design.
+    // Edit mode's disc check and image come last: they stand at the bottom, below the codecs.
     EXPECT_EQ(order.join(' ').toStdString(),
-              "Button1 Button2 Button3 Memo1 Add Delete Generic Save Button11 Button12 Exit Init "
+              "Button1 Button2 Button3 Memo1 Add Delete Init Generic Save Exit Button11 Button12 "
               "Problems MakeImage Button1");
 }
 

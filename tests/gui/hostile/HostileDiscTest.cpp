@@ -114,8 +114,20 @@ protected:
                                        form.SaveButton(), form.InitButton()})
             EXPECT_FALSE(authoring->isVisible()) << authoring->objectName().toStdString();
         EXPECT_TRUE(form.ExitButton()->isVisible());
-        for (const auto& [n, caption] : expected.captions)
-            EXPECT_EQ(ShownCaption(form.Button(n)->text()), caption) << "caption of Button" << n;
+        // The whole caption is the button's name; the button shows as much of it as fits, then an
+        // ellipsis, with the whole as its tip.
+        for (const auto& [n, caption] : expected.captions) {
+            const QPushButton* button = form.Button(n);
+            EXPECT_EQ(button->accessibleName().toStdString(), caption) << "caption of Button" << n;
+            const std::string shown = ShownCaption(button->text());
+            if (shown == caption)
+                continue;
+            const std::string ellipsis = "\xe2\x80\xa6";
+            ASSERT_TRUE(shown.ends_with(ellipsis)) << "caption of Button" << n << ": " << shown;
+            EXPECT_TRUE(caption.starts_with(shown.substr(0, shown.size() - ellipsis.size())))
+                << "caption of Button" << n << ": " << shown;
+            EXPECT_EQ(button->toolTip().toStdString(), caption) << "tip of Button" << n;
+        }
     }
 
     void CheckCover(const std::string& expected, int n)

@@ -192,6 +192,17 @@ const Row Rows[] = {
       "error installer-none codec 6 \"\": no installer: a click shows \"Error excuting\"",
       "error installer-none codec 7 \"\": no installer: a click shows \"Error excuting\""},
      true},
+    {"title wider than its button",
+     [](DiscFolder& d) {
+         d.Edit("Title=Second", "Title=The Holiday Film of Our Whole Family at the Seaside");
+     },
+     {"warning title-too-wide movie 2 \"The Holiday Film of Our Whole Family at ...\": the "
+      "title is wider than its button: the button shows its beginning and an ellipsis"},
+     false},
+    {"title as wide as its button can show",
+     [](DiscFolder& d) { d.Edit("Title=Second", "Title=Our Holiday 2024"); },
+     {},
+     false},
     {"cover missing",
      [](DiscFolder& d) { d.Remove("Images/cover2.jpg"); },
      {"error cover-missing movie 2 \"Second\": cover images\\cover2.jpg is missing"},
