@@ -2,8 +2,9 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 QString ProblemPlace(const Problem& problem)
@@ -28,17 +29,22 @@ ProblemList::ProblemList(const std::vector<Problem>& problems, bool unsaved, QWi
     SummaryLine->setWordWrap(true);
     layout->addWidget(SummaryLine);
 
-    Lines = new QListWidget(this);
+    // A plain view over a model: the disc's own programs carry no item widgets.
+    auto* model = new QStandardItemModel(this);
+    for (const Problem& problem : Problems) {
+        auto* item =
+            new QStandardItem(QString::fromLatin1(SeverityName(problem.severity)) +
+                              QStringLiteral(": ") + QString::fromStdString(ProblemLine(problem)));
+        item->setEditable(false);
+        item->setToolTip(ProblemPlace(problem));
+        model->appendRow(item);
+    }
+    Lines = new QListView(this);
+    Lines->setModel(model);
     Lines->setAccessibleName(QStringLiteral("Problems"));
     Lines->setMinimumSize(560, 220);
     Lines->setWordWrap(true);
-    for (const Problem& problem : Problems) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(SeverityName(problem.severity)) +
-                                             QStringLiteral(": ") +
-                                             QString::fromStdString(ProblemLine(problem)),
-                                         Lines);
-        item->setToolTip(ProblemPlace(problem));
-    }
+    Lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SummaryLine->setBuddy(Lines);
     layout->addWidget(Lines);
 
@@ -48,11 +54,12 @@ ProblemList::ProblemList(const std::vector<Problem>& problems, bool unsaved, QWi
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &ProblemList::OpenChosen);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(Lines, &QListWidget::itemActivated, this, &ProblemList::OpenChosen);
-    connect(Lines, &QListWidget::currentRowChanged, this, &ProblemList::FollowCurrent);
+    connect(Lines, &QListView::activated, this, &ProblemList::OpenChosen);
+    connect(Lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &ProblemList::FollowCurrent);
 
     if (!Problems.empty())
-        Lines->setCurrentRow(0);
+        Lines->setCurrentIndex(model->index(0, 0));
     FollowCurrent();
     Lines->setFocus();
 }
@@ -60,7 +67,7 @@ ProblemList::ProblemList(const std::vector<Problem>& problems, bool unsaved, QWi
 // Open is offered for a problem that has a place to mend it in.
 void ProblemList::FollowCurrent()
 {
-    const int row = Lines->currentRow();
+    const int row = Lines->currentIndex().row();
     const bool leads = row >= 0 && !ProblemPlace(Problems[static_cast<std::size_t>(row)]).isEmpty();
     Open->setEnabled(leads);
     Open->setDefault(leads);
@@ -69,7 +76,7 @@ void ProblemList::FollowCurrent()
 
 void ProblemList::OpenChosen()
 {
-    const int row = Lines->currentRow();
+    const int row = Lines->currentIndex().row();
     if (row < 0 || ProblemPlace(Problems[static_cast<std::size_t>(row)]).isEmpty())
         return;
     ChosenProblem = &Problems[static_cast<std::size_t>(row)];

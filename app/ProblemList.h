@@ -10,7 +10,7 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 class ProblemList : public QDialog {
@@ -24,7 +24,7 @@ public:
     const Problem* Chosen() const { return ChosenProblem; }
 
     QLabel* Summary() const { return SummaryLine; }
-    QListWidget* List() const { return Lines; }
+    QListView* List() const { return Lines; }
     QPushButton* OpenButton() const { return Open; }
 
 private:
@@ -34,7 +34,7 @@ private:
     std::vector<Problem> Problems;
     const Problem* ChosenProblem = nullptr;
     QLabel* SummaryLine = nullptr;
-    QListWidget* Lines = nullptr;
+    QListView* Lines = nullptr;
     QPushButton* Open = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "dialogs/BringIntoDisc.h"
 
+#include "dialogs/CopyProgress.h"
 #include "dialogs/FieldText.h"
 #include "platform/DiscPath.h"
 #include "platform/MessageBox.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
 
 #include <memory>
 
@@ -57,22 +57,15 @@ std::optional<QString> BringIntoDisc(QWidget* owner, const std::string& discRoot
         return std::nullopt;
     }
 
-    std::unique_ptr<QProgressDialog> progress;
+    std::unique_ptr<CopyProgress> progress;
     const auto shown = [&](std::uint64_t copied, std::uint64_t size) {
         if (size < ShownProgressBytes)
             return true;
         if (!progress) {
-            progress = std::make_unique<QProgressDialog>(
-                QStringLiteral("Copying %1 into %2 ...").arg(name, folderName),
-                QStringLiteral("Cancel"), 0, 1000, owner);
-            progress->setWindowTitle(QStringLiteral("Copying"));
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(0);
-            progress->setAutoClose(false);
-            progress->setValue(0);
+            progress = std::make_unique<CopyProgress>(
+                QStringLiteral("Copying %1 into %2 ...").arg(name, folderName), owner);
         }
-        progress->setValue(static_cast<int>(copied * 1000 / size));
-        return !progress->wasCanceled();
+        return progress->Advance(static_cast<int>(copied * 1000 / size));
     };
 
     for (;;) {

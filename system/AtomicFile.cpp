@@ -66,7 +66,8 @@ public:
     std::error_code Create(const std::string& target, mode_t mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = TemporaryName(target, attempt);
+            const std::string name =
+                TemporaryName(target, "." + atomicfile::FileName(target) + ".", attempt);
             Fd = Calls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
             if (Fd >= 0) {
                 Name = name;

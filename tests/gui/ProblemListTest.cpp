@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -101,10 +101,12 @@ TEST_P(ProblemLeads, ToWhereItIsMended)
     const auto openProblem = [&] {
         OnModal<ProblemList>([&] { QTest::mouseClick(form.ProblemsButton(), Qt::LeftButton); },
                              [&](ProblemList& list) {
-                                 const QList<QListWidgetItem*> items = list.List()->findItems(
-                                     QString::fromUtf8(GetParam().line), Qt::MatchStartsWith);
+                                 QAbstractItemModel* lines = list.List()->model();
+                                 const QModelIndexList items = lines->match(
+                                     lines->index(0, 0), Qt::DisplayRole,
+                                     QString::fromUtf8(GetParam().line), -1, Qt::MatchStartsWith);
                                  ASSERT_EQ(items.size(), 1) << GetParam().line;
-                                 list.List()->setCurrentItem(items[0]);
+                                 list.List()->setCurrentIndex(items[0]);
                                  EXPECT_TRUE(list.OpenButton()->isEnabled());
                                  // By keyboard, as the list has the focus.
                                  QTest::keyClick(list.List(), Qt::Key_Return);
@@ -122,8 +124,9 @@ const Lead Leads[] = {
              editor.reject();
          });
      }},
-    {"the player to the settings", CatalogueText({"One", "Two", "Three"}, {}, "0"),
-     "error: player: the player is not set",
+    {"the player to the settings",
+     CatalogueText({"One", "Two", "Three"}, {}, "players\\mplayer.exe"),
+     "error: player: player players\\mplayer.exe is missing",
      [](TForm1&, const std::function<void()>& open) {
          OnModal<TForm3>(open, [](TForm3& settings) { settings.reject(); });
      }},
@@ -144,7 +147,8 @@ TEST_F(EditModeCheck, AProblemOfTheFolderOpensNothing)
     ProblemList list(
         {{Severity::Error, "launcher-missing", "launcher.exe", "is not there", -1, ""}}, true,
         nullptr);
-    EXPECT_EQ(list.List()->item(0)->text(), "error: launcher.exe: is not there");
+    EXPECT_EQ(list.List()->model()->index(0, 0).data().toString(),
+              "error: launcher.exe: is not there");
     EXPECT_FALSE(list.OpenButton()->isEnabled());
     EXPECT_TRUE(list.Summary()->text().contains("Save to check the changes"));
     QTest::keyClick(list.List(), Qt::Key_Return);

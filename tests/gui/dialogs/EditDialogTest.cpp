@@ -1,5 +1,6 @@
 // The media title editor, driven as the disc author uses it.
 
+#include "dialogs/CopyProgress.h"
 #include "dialogs/EditDialog.h"
 #include "tests/gui/dialogs/DialogTestSupport.h"
 
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -467,10 +467,10 @@ TEST_F(EditDialog, ALargeVideoShowsItsProgressAndCancellingLeavesNothing)
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* progress = qobject_cast<QProgressDialog*>(window);
-                if (progress && progress->isVisible() && !progress->wasCanceled()) {
-                    shownLabel = progress->labelText();
-                    progress->cancel();
+                auto* progress = qobject_cast<CopyProgress*>(window);
+                if (progress && progress->isVisible() && !progress->WasCancelled()) {
+                    shownLabel = progress->LabelText();
+                    progress->Cancel();
                 }
             }
         });
