@@ -69,8 +69,8 @@ answer() {
 }
 
 # Init, in the new folder. With no movie, the focus starts on the description (Memo1): Add,
-# Delete, Settings, Save, Exit, Init follow.
-button 404 488 59 21 6
+# Delete, Init follow.
+button 404 488 59 21 3
 answer "^Success$" Return
 refocus
 [ -f autorun.inf ] && [ -x launcher-linux ] && [ -f launcher.exe ] ||
@@ -87,7 +87,7 @@ head -c 900M /dev/urandom >Movies/film3.avi
 
 # Three movies: Add Movie three times. The focus is on Init after its box; each Add focuses the
 # first movie's button, after which Add is (movies + 1) Tabs away.
-button 416 464 75 21 -5
+button 416 464 75 21 -2
 refocus
 button 416 464 75 21 2
 refocus
@@ -112,25 +112,15 @@ for i in 1 2 3; do
   refocus
 done
 
-# The player: a program every viewer's computer is taken to have, the movie as its argument.
-button 464 488 55 21 6
-e2e_wait_window "^General Settings$" >/dev/null || e2e_fail "no settings"
-sleep 0.2
-xdotool key ctrl+a type "true"
-key Tab
-xdotool key ctrl+a type "%s"
-key Tab 16
-key space
-refocus
-
-# Save, answered Yes: the check runs. The focus stayed on Settings.
-button 520 488 55 21 1
+# Save, answered Yes: the check runs. The player stays a new disc's: each viewer's own player.
+# The focus is on the first movie.
+button 520 488 55 21 8
 answer "^Question$" Return
 refocus
 grep -q $'^Entries=3\r$' pelmo.ini || e2e_fail "the catalogue holds: $(head -3 pelmo.ini)"
 
 # Problems: the list is empty (the check of the same folder by launcher-check agrees).
-button 404 696 66 17 3
+button 404 696 66 17 2
 list=$(e2e_wait_window "^Disc Check$") || e2e_fail "no list of problems"
 sleep 0.5
 read -r lx ly < <(e2e_window_origin "$list")

@@ -151,7 +151,7 @@ TEST_F(ImageDialogTest, TheWindowAsksFirstWhenTheDiscHasErrors)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Question");
     EXPECT_TRUE(boxes[0].text.startsWith("The disc has errors"));
-    EXPECT_EQ(form.CheckLine()->toolTip(), "Problems: 1 error, 4 warnings");
+    EXPECT_EQ(form.CheckLine()->toolTip(), "Problems: 1 error, 5 warnings");
 }
 
 }  // namespace

@@ -785,7 +785,7 @@ TEST(DiscCheck, NamesWhereEachProblemIsMended)
     disc.Remove("Images/cover2.jpg");
     disc.Remove("Codecs/setup.exe");
     disc.Remove("launcher.exe");
-    disc.Edit("Command=player\\play.sh", "Command=0");
+    disc.Edit("Command=player\\play.sh", "Command=player\\gone.sh");
     disc.Edit("Params=\"%s\"", "Params=-fs");
     const DiscCheck check = CheckDisc(disc.Root());
     std::vector<std::string> concerns;
@@ -793,10 +793,10 @@ TEST(DiscCheck, NamesWhereEachProblemIsMended)
         concerns.push_back(problem.what + " -> " + std::to_string(problem.movie) + " " +
                            problem.setting);
     EXPECT_EQ(concerns, (std::vector<std::string>{
-                            "player-unset -> -1 Command", "template-no-movie -> -1 Params",
+                            "player-missing -> -1 Command", "template-no-movie -> -1 Params",
                             "cover-missing -> 1 ", "installer-missing -> -1 Codecs",
-                            "launcher-missing -> -1 "}));
-    EXPECT_EQ(ProblemCount(check.problems), "4 errors, 1 warning");
+                            "launcher-missing -> -1 ", "page-missing -> -1 "}));
+    EXPECT_EQ(ProblemCount(check.problems), "4 errors, 2 warnings");
     EXPECT_EQ(ProblemCount({}), "none");
     EXPECT_EQ(ProblemLine(check.problems[2]),
               "movie 2 \"Second\": cover images\\cover2.jpg is missing");
