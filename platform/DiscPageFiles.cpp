@@ -21,11 +21,13 @@ std::string Below(const std::string& root, const std::string& path)
 // The path as the disc spells it, relative to root.
 std::string FoundBelow(const std::string& root, const std::string& path)
 {
+    // Windows joins the root and the path with a backslash: compared as the page writes paths.
     std::string found = ResolveDiscPath(root, path);
-    const std::string prefix = Below(root, "");
+    std::replace(found.begin(), found.end(), '\\', '/');
+    std::string prefix = Below(root, "");
+    std::replace(prefix.begin(), prefix.end(), '\\', '/');
     if (!prefix.empty() && found.starts_with(prefix))
         found.erase(0, prefix.size());
-    std::replace(found.begin(), found.end(), '\\', '/');
     return found;
 }
 

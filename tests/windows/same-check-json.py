@@ -14,6 +14,7 @@ check-disc in a folder named outside ASCII, holding such names too, so that the 
 and the names the check walks come through whatever the system's code page.
 """
 
+import json
 import os
 import random
 import re
@@ -24,6 +25,10 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 UNHOLDABLE = {"fifo", "symlink", "device"}
+# What each system answers for itself: a title's width in the stand-in of the design's font that
+# system has (the Windows console program has no font database at all), and whether a player file
+# of the disc is a program or a document (by its mode on Linux, by its extension on Windows).
+OWN_TO_EACH_SYSTEM = {"title-too-wide", "player-document"}
 PICTURES = {"jpeg", "png", "announce", "truncate"}
 # Two-byte, three-byte and CJK characters; the file's name is too long for Joliet.
 ODD_FOLDER = "Filmabend f\u00fcr Oma \u2603 \u6620\u753b"
@@ -112,7 +117,14 @@ def discs(fixtures, scratch):
 def run(command, folder, arguments):
     result = subprocess.run(command + ["--json"] + arguments, cwd=folder, capture_output=True,
                             timeout=120)
-    return result.returncode, result.stdout.replace(b"\r\n", b"\n")
+    output = result.stdout.replace(b"\r\n", b"\n")
+    try:
+        report = json.loads(output)
+    except ValueError:
+        return result.returncode, output
+    report["problems"] = [p for p in report.get("problems", [])
+                          if p.get("what") not in OWN_TO_EACH_SYSTEM]
+    return result.returncode, json.dumps(report, ensure_ascii=False, indent=2).encode("utf-8") + b"\n"
 
 
 def main():
