@@ -6,12 +6,6 @@ const QString Family = QStringLiteral("MS Sans Serif");
 
 }  // namespace
 
-QStringList DesignFontStandIns()
-{
-    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-            QStringLiteral("DejaVu Sans")};
-}
-
 QFont DesignFont(int pixelSize)
 {
     // Substitutes count only where the family itself is missing, so they are installed without

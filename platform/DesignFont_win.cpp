@@ -6,33 +6,9 @@
 
 #include "platform/DesignFont.h"
 
-namespace {
-
-const QString Family = QStringLiteral("MS Sans Serif");
-
-}  // namespace
-
 QStringList DesignFontStandIns()
 {
     return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
             QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
             QStringLiteral("DejaVu Sans")};
-}
-
-QFont DesignFont(int pixelSize)
-{
-    // Substitutes count only where the family itself is missing, so they are installed without
-    // asking the font database first.
-    static const bool installed = (QFont::insertSubstitutions(Family, DesignFontStandIns()), true);
-    Q_UNUSED(installed);
-    QFont font(Family);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-QFont MovieTitleFont()
-{
-    QFont font = DesignFont();
-    font.setBold(true);
-    return font;
 }
