@@ -11,20 +11,15 @@ launcher_use_sdk(${LAUNCHER_LINUX_SDK})
 # The SDK's static Qt and libjpeg-turbo come before the system's.
 list(PREPEND CMAKE_PREFIX_PATH ${LAUNCHER_LINUX_SDK}/qt ${LAUNCHER_LINUX_SDK}/jpeg)
 
-# Unused functions and data are dropped at link time, -s strips the symbols; the C++ runtime is
+# Unused functions and data are dropped at link time (cmake/disc-build.cmake), -s strips the symbols; the C++ runtime is
 # linked in, as no two desktops have the same. A program at a fixed address needs no relocation
 # table (0.6 MB) and touches no page of it while starting: the program and the covers it shows
 # come from the same disc, so placing it anywhere in memory would guard against nothing.
-add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-static-libstdc++ -static-libgcc -s -Wl,--gc-sections -Wl,--as-needed -no-pie)
 # gold keeps one copy of functions that compiled to the same code (Qt's templates make many),
 # 0.4 MB: only functions whose address is never taken, so that no two ever compare equal.
 add_link_options(-fuse-ld=gold -Wl,--icf=safe)
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
-
-# The SDK's Qt was built with Debian's own build tools of the same version (moc, rcc, uic).
-set(QT_HOST_PATH /usr CACHE PATH "")
-set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
 
 # The static Qt has no zstd to decompress resources with.
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)

@@ -1,7 +1,13 @@
-# Builds against an SDK (its static Qt and libjpeg-turbo). A build folder configured with one SDK
-# and then with another (its recipe changed) keeps where CMake found the first one's packages
-# (Qt6_DIR, Qt6Core_DIR, ...), and would link the old SDK while it is still there. When the SDK
-# changes, those places are forgotten and found again; libjpeg-turbo is named outright.
+# Builds against an SDK (its static Qt and libjpeg-turbo), with the cache entries every build for
+# a disc shares: Qt's host tools and the section flags the SDK was built with too.
+include(${CMAKE_CURRENT_LIST_DIR}/disc-build.cmake)
+separate_arguments(launcher_section_flags UNIX_COMMAND "${LAUNCHER_DISC_SECTION_FLAGS}")
+add_compile_options(${launcher_section_flags})
+
+# A build folder configured with one SDK and then with another (its recipe changed) keeps where
+# CMake found the first one's packages (Qt6_DIR, Qt6Core_DIR, ...), and would link the old SDK
+# while it is still there. When the SDK changes, those places are forgotten and found again;
+# libjpeg-turbo is named outright.
 function(launcher_use_sdk sdk)
   if(NOT "$CACHE{LAUNCHER_SDK_IN_USE}" STREQUAL "${sdk}")
     get_cmake_property(cached CACHE_VARIABLES)

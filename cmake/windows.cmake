@@ -5,8 +5,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/use-sdk.cmake)
 launcher_use_sdk(${LAUNCHER_WINDOWS_SDK})
 
-# Unused functions and data are dropped at link time; -s strips the symbols.
-add_compile_options(-ffunction-sections -fdata-sections)
+# Unused functions and data are dropped at link time (cmake/disc-build.cmake); -s strips the
+# symbols.
 add_link_options(-static -s -Wl,--gc-sections)
 
 # No link-time optimisation: Debian 12's mingw-w64 GCC 12 stops with an internal compiler error

@@ -8,14 +8,19 @@
 # start. Each function and datum has a section of its own, so the program's link drops what it
 # does not use, and features the launcher does not use are left out.
 
-sdk_size_flags="-ffunction-sections -fdata-sections"
+sdk_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The cache entries every build for a disc shares (Qt's host tools, the section flags), loaded
+# with -C into Qt's build; the section flags go into libjpeg-turbo's as well.
+sdk_disc_build=$sdk_root/cmake/disc-build.cmake
+sdk_size_flags=$(sed -n 's/^set(LAUNCHER_DISC_SECTION_FLAGS "\([^"]*\)".*/\1/p' "$sdk_disc_build")
+[ -n "$sdk_size_flags" ] || { echo "no LAUNCHER_DISC_SECTION_FLAGS in $sdk_disc_build" >&2; exit 1; }
 # Regular expressions without their just-in-time compiler (0.14 MB): Qt's few patterns (file
 # dialog filters) are matched rarely and on short texts.
 sdk_pcre2_flags="-DPCRE2_DISABLE_JIT"
 
 # Qt features neither disc program uses; each script adds its platform's own.
 sdk_features_off=(
-  opengl vulkan dbus icu sql network printsupport concurrent xml testlib zstd jpeg gif ico
+  opengl vulkan icu sql network printsupport concurrent xml testlib zstd jpeg gif ico
   androiddeployqt system_pcre2 system_harfbuzz system_png system_doubleconversion
   # Gui parts the launcher has no use for
   pdf textodfwriter textmarkdownreader textmarkdownwriter movie systemtrayicon
@@ -29,17 +34,18 @@ sdk_features_off=(
   # Qt's own copy of the MIME database (340 kB; the launcher's file dialogs filter by name) and
   # the speed-optimised SHA-3
   mimetype_database sha3_fast
-  # calendars other than the Gregorian one, gestures, and text widgets no form uses
-  hijricalendar islamiccivilcalendar jalalicalendar gestures textbrowser syntaxhighlighter
+  # calendars other than the Gregorian one, and text widgets no form uses
+  hijricalendar islamiccivilcalendar jalalicalendar textbrowser syntaxhighlighter
 )
 
-# sdk_begin KIND RECIPE_FILE...: sets sdk (the result's folder), work, started and jobs; prints
+# sdk_begin KIND RECIPE_FILE...: the recipe is those files, this one and the shared cache entries.
+# Sets sdk (the result's folder), work, started and jobs; prints
 # the folder and exits when it is already built (or with --print-dir); otherwise takes the lock.
 sdk_begin() {
   sdk_kind=$1
   shift
   local hash
-  hash=$(cat "$@" | sha256sum | cut -c1-12)
+  hash=$(cat "$@" "$sdk_root/scripts/sdk-recipe.sh" "$sdk_disc_build" | sha256sum | cut -c1-12)
   local cache=${LAUNCHER_SDK_CACHE:-$HOME/.cache/launcher}
   sdk="$cache/$sdk_kind-sdk-$hash"
   work="$sdk.build"
@@ -185,6 +191,7 @@ sdk_build_qt() {
 
   say "configuring qtbase (log: $work/qt-configure.log)"
   cmake -S "$qt_src" -B "$work/qt-build" -G Ninja \
+    -C "$sdk_disc_build" \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DFEATURE_optimize_size=ON \
     -DCMAKE_C_FLAGS="$sdk_size_flags $sdk_pcre2_flags" -DCMAKE_CXX_FLAGS="$sdk_size_flags" \
     -DCMAKE_INSTALL_PREFIX="$sdk/qt" \

@@ -2,8 +2,9 @@
 # The disc's Linux program as a viewer meets it. The author prepares a disc folder with the
 # program itself in edit mode (Init puts autorun.sh and the program on the disc) and makes its
 # image with launcher-check; the viewer's desktop runs "sh autorun.sh" from another folder, in an
-# environment that asks Qt for Wayland, a platform theme, a style and plugins of its own. The
-# window must come up on X11 with the first cover on show, and nothing from outside may be loaded.
+# environment that asks Qt for Wayland, a platform theme, a style and plugins of its own, on a
+# machine without libdbus-1. The window must come up on X11 with the first cover on show, and
+# nothing from outside may be loaded.
 #
 #     from-image.sh PROGRAM LAUNCHER-CHECK
 set -euo pipefail
@@ -63,12 +64,22 @@ cp "$evil/platforms/libqwayland-generic.so" "$evil/platforms/libqxcb.so"
 cp "$evil/platforms/libqwayland-generic.so" "$evil/platformthemes/libqgtk3.so"
 cp "$evil/platforms/libqwayland-generic.so" "$evil/styles/libkvantum.so"
 
+# A machine without libdbus-1: the program opens it when it is there (for screen readers), and
+# must run without it. The library is hidden in a mount namespace of the viewer's own.
+# Run by e2e_spawn: the spawned process becomes the command, so that its id is the viewer's.
+libdbus=$(realpath /lib/x86_64-linux-gnu/libdbus-1.so.3)
+exec_without_libdbus() {
+  local own_mounts=(unshare --mount)
+  [ "$(id -u)" = 0 ] || own_mounts=(unshare --map-root-user --mount)
+  exec "${own_mounts[@]}" sh -c 'mount --bind /dev/null "$1" && shift && exec "$@"' sh "$libdbus" "$@"
+}
+
 # The viewer: GNOME runs "/bin/sh autorun.sh" with the disc's root current; started from another
 # folder, the script must find its own.
 elsewhere=$E2E_TMP/elsewhere
 mkdir -p "$elsewhere"
 cd "$elsewhere"
-e2e_spawn env QT_QPA_PLATFORM=wayland QT_QPA_PLATFORMTHEME=gtk3 QT_STYLE_OVERRIDE=kvantum \
+e2e_spawn exec_without_libdbus env QT_QPA_PLATFORM=wayland QT_QPA_PLATFORMTHEME=gtk3 QT_STYLE_OVERRIDE=kvantum \
   QT_PLUGIN_PATH="$evil" QT_QPA_PLATFORM_PLUGIN_PATH="$evil/platforms" XDG_SESSION_TYPE=wayland \
   sh "$viewer/autorun.sh"
 viewer_pid=$E2E_LAST_PID
