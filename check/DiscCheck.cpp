@@ -12,6 +12,7 @@
 #include "platform/DiscPageFiles.h"
 #include "platform/DiscPath.h"
 #include "platform/DiscPrograms.h"
+#include "platform/DiscStartFiles.h"
 #include "platform/DiscText.h"
 #include "platform/DrawnCover.h"
 #include "platform/InitDiscFolder.h"
@@ -37,9 +38,6 @@
 #include <optional>
 
 namespace {
-
-// The disc's web page, which autorun.sh opens where no launcher can run.
-constexpr const char* WebPageFileName = "Open me in a browser.html";
 
 // Titles in a subject are cut as the loader's messages cut them: a subject names the movie, it
 // does not quote it.
@@ -472,34 +470,41 @@ std::string AutorunProgram(std::string value)
     return value;
 }
 
-void CheckAutostart(DiscCheck& check)
+// Windows starts the program autorun.inf names when the disc is inserted.
+void CheckAutorun(DiscCheck& check)
 {
     const Lookup autorun = LookUp(AutorunFileName, false);
     if (autorun.kind != FileKind::File) {
         Add(check, Severity::Warning, "autorun-missing", AutorunFileName,
-            "autorun.inf is missing: the disc does not start the launcher by itself on Windows "
-            "(Init writes it)");
-    } else {
-        Need(check, autorun.path);
-        const FileContents contents = ReadWholeFile(autorun.path, MaxCatalogueBytes);
-        if (contents.error == std::errc::file_too_large) {
-            Add(check, Severity::Warning, "autorun-too-large", AutorunFileName,
-                TooLargeText(autorun.path, contents.size) +
-                    ": Windows does not start the launcher from it");
-        }
-        const std::string program =
-            AutorunProgram(ProfileFile(contents.bytes).Get("AutoRun", "open", ""));
-        if (!SameIgnoringCase(program, WindowsProgramName)) {
-            Add(check, Severity::Warning, "autorun-other-program", AutorunFileName,
-                "autorun.inf starts \"" + Shown(program) +
-                    "\", not launcher.exe: inserting the disc does not start the launcher");
-        }
+            std::string(AutorunFileName) +
+                " is missing: the disc does not start the launcher by itself on Windows (Init "
+                "writes it)");
+        return;
     }
+    Need(check, autorun.path);
+    const FileContents contents = ReadWholeFile(autorun.path, MaxCatalogueBytes);
+    if (contents.error == std::errc::file_too_large) {
+        Add(check, Severity::Warning, "autorun-too-large", AutorunFileName,
+            TooLargeText(autorun.path, contents.size) +
+                ": Windows does not start the launcher from it");
+    }
+    const std::string program =
+        AutorunProgram(ProfileFile(contents.bytes).Get("AutoRun", "open", ""));
+    if (!SameIgnoringCase(program, WindowsProgramName)) {
+        Add(check, Severity::Warning, "autorun-other-program", AutorunFileName,
+            std::string(AutorunFileName) + " starts \"" + Shown(program) + "\", not " +
+                WindowsProgramName + ": inserting the disc does not start the launcher");
+    }
+}
+
+void CheckWindowsProgram(DiscCheck& check)
+{
     if (const Lookup program = LookUp(WindowsProgramName, false); program.kind == FileKind::File) {
         Need(check, program.path);
     } else {
         Add(check, Severity::Error, "launcher-missing", WindowsProgramName,
-            "launcher.exe is not in the folder: the disc cannot start the launcher on Windows");
+            std::string(WindowsProgramName) +
+                " is not in the folder: the disc cannot start the launcher on Windows");
     }
 }
 
@@ -537,66 +542,73 @@ bool IsX8664Program(const std::string& path)
 std::string LinuxFallbackText(std::string_view name)
 {
     if (name == LinuxAutorunFileName)
-        return "inserting the disc starts nothing on Linux; a viewer opens the disc and starts "
-               "launcher-linux";
+        return "inserting the disc starts nothing on Linux; a viewer opens the disc and starts " +
+               std::string(LinuxProgramName);
     return "Linux viewers get an installed launcher if they have one, else the disc's web page \"" +
-           std::string(WebPageFileName) +
+           std::string(DiscPageFileName) +
            "\" in their browser, which plays only what browsers play";
 }
 
-// What Linux desktops start: autorun.sh, which runs the Linux program beside it. Linux reads the
-// names as they are spelled, letter case included.
-void CheckLinuxStart(DiscCheck& check)
+// Linux desktops start autorun.sh, which runs the Linux program beside it: both there, and
+// executable whatever the folder says. Linux reads the names as they are spelled, letter case
+// included. Whether it is there, as a file the disc keeps.
+bool CheckLinuxStartFile(DiscCheck& check, const char* name)
 {
-    const FileStatus script = StatusOf(LinuxAutorunFileName);
-    const FileStatus program = StatusOf(LinuxProgramName);
-    for (const auto& [name, status] :
-         {std::pair{LinuxAutorunFileName, script}, std::pair{LinuxProgramName, program}}) {
-        if (status.kind == FileKind::Missing) {
-            Add(check, Severity::Warning, "linux-start-missing", name,
-                std::string(name) + " is not in the folder: " + LinuxFallbackText(name) +
-                    " (Init puts it there)");
-        } else if (status.kind != FileKind::File) {
-            Add(check, Severity::Error, "linux-start-not-file", name,
-                std::string(name) + " is not a file: Linux viewers cannot start the launcher");
-        } else {
-            Need(check, name);
-            if (!status.runnable) {
-                Add(check, Severity::Error, "linux-start-not-runnable", name,
-                    std::string(name) +
-                        " is not executable: Linux desktops do not start it (Init makes it so)");
-            }
-        }
+    const FileStatus status = StatusOf(name);
+    if (status.kind == FileKind::Missing) {
+        Add(check, Severity::Warning, "linux-start-missing", name,
+            std::string(name) + " is not in the folder: " + LinuxFallbackText(name) +
+                " (Init puts it there)");
+        return false;
     }
-    if (program.kind == FileKind::File && !IsX8664Program(LinuxProgramName)) {
+    if (status.kind != FileKind::File) {
+        Add(check, Severity::Error, "linux-start-not-file", name,
+            std::string(name) + " is not a file: Linux viewers cannot start the launcher");
+        return false;
+    }
+    Need(check, name);
+    if (!status.runnable) {
+        Add(check, Severity::Error, "linux-start-not-runnable", name,
+            std::string(name) +
+                " is not executable: Linux desktops do not start it (Init makes it so)");
+    }
+    return true;
+}
+
+void CheckLinuxAutorun(DiscCheck& check)
+{
+    if (!CheckLinuxStartFile(check, LinuxAutorunFileName))
+        return;
+    const FileContents contents = ReadWholeFile(LinuxAutorunFileName, MaxCatalogueBytes);
+    if (!ScriptRuns(contents.bytes, LinuxProgramName)) {
+        Add(check, Severity::Error, "linux-autorun-other-program", LinuxAutorunFileName,
+            std::string(LinuxAutorunFileName) + " does not start " + LinuxProgramName +
+                ": inserting the disc does not start the launcher on Linux");
+    }
+}
+
+void CheckLinuxProgram(DiscCheck& check)
+{
+    if (CheckLinuxStartFile(check, LinuxProgramName) && !IsX8664Program(LinuxProgramName)) {
         Add(check, Severity::Error, "linux-program-wrong", LinuxProgramName,
-            "launcher-linux is not an x86-64 Linux program: " +
-                LinuxFallbackText(LinuxProgramName));
-    }
-    if (script.kind == FileKind::File) {
-        const FileContents contents = ReadWholeFile(LinuxAutorunFileName, MaxCatalogueBytes);
-        if (!ScriptRuns(contents.bytes, LinuxProgramName)) {
-            Add(check, Severity::Error, "linux-autorun-other-program", LinuxAutorunFileName,
-                "autorun.sh does not start launcher-linux: inserting the disc does not start the "
-                "launcher on Linux");
-        }
+            std::string(LinuxProgramName) +
+                " is not an x86-64 Linux program: " + LinuxFallbackText(LinuxProgramName));
     }
 }
 
 // The web page, for viewers whose computers run neither program: there, and the same as the
-// catalogue makes it now, its folder's files too.
-void CheckPage(DiscCheck& check)
+// catalogue makes it now, its folder's files too (only the page is named when it is missing).
+bool PageExpected(const DiscCheck& check)
 {
-    if (!check.catalogueExists)
-        return;
-    if (LookUp(DiscPageFileName, false).kind == FileKind::Missing) {
-        Add(check, Severity::Warning, "page-missing", DiscPageFileName,
-            std::string(DiscPageFileName) +
-                " is missing: viewers whose computers run neither disc program get no menu in "
-                "their browser (Save writes it)");
-        return;
-    }
+    return check.catalogueExists && LookUp(DiscPageFileName, false).kind != FileKind::Missing;
+}
+
+// The page's files as the catalogue makes them now, the page itself or its folder's.
+void CheckPageFiles(DiscCheck& check, bool folder)
+{
     for (const DiscPageFile& file : DiscPageFiles(std::string(), check.catalogue)) {
+        if ((file.path != DiscPageFileName) != folder)
+            continue;
         Need(check, file.path);
         const FileContents contents = ReadWholeFile(file.path, file.bytes.size() + 1);
         if (!contents.exists) {
@@ -608,6 +620,52 @@ void CheckPage(DiscCheck& check)
                 Shown(file.path) +
                     " is not what the catalogue makes now: a browser shows another menu than the "
                     "launcher (Save writes it anew)");
+        }
+    }
+}
+
+void CheckPage(DiscCheck& check)
+{
+    if (PageExpected(check)) {
+        CheckPageFiles(check, false);
+    } else if (check.catalogueExists) {
+        Add(check, Severity::Warning, "page-missing", DiscPageFileName,
+            std::string(DiscPageFileName) +
+                " is missing: viewers whose computers run neither disc program get no menu in "
+                "their browser (Save writes it)");
+    }
+}
+
+void CheckPageFolder(DiscCheck& check)
+{
+    if (PageExpected(check))
+        CheckPageFiles(check, true);
+}
+
+// How the check knows each of the disc's start files: one function a row of their table.
+struct StartFileCheck {
+    std::string_view name;
+    void (*check)(DiscCheck&);
+};
+constexpr StartFileCheck StartFileChecks[] = {
+    {AutorunFileName, CheckAutorun},          {WindowsProgramName, CheckWindowsProgram},
+    {LinuxAutorunFileName, CheckLinuxAutorun}, {LinuxProgramName, CheckLinuxProgram},
+    {DiscPageFileName, CheckPage},            {DiscPageFolderName, CheckPageFolder},
+};
+static_assert(std::ranges::all_of(DiscStartFiles,
+                                  [](const DiscStartFile& file) {
+                                      return std::ranges::count(StartFileChecks, file.name,
+                                                                &StartFileCheck::name) == 1;
+                                  }),
+              "each start file has its check, and only one");
+
+// The start files in the table's order.
+void CheckStartFiles(DiscCheck& check)
+{
+    for (const DiscStartFile& file : DiscStartFiles) {
+        for (const StartFileCheck& known : StartFileChecks) {
+            if (known.name == file.name)
+                known.check(check);
         }
     }
 }
@@ -1010,9 +1068,7 @@ DiscCheck CheckDisc(const std::string& folder)
             CheckCodec(check, j, *check.catalogue.Codecs[j]);
             Concern(check, first, -1, "Codecs");
         }
-        CheckAutostart(check);
-        CheckLinuxStart(check);
-        CheckPage(check);
+        CheckStartFiles(check);
         CheckFolder(check);
     });
     if (entered) {
