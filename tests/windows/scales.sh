@@ -3,9 +3,8 @@
 # manager (openbox) and a 48-pixel panel: the registry's LogPixels at 96, 120, 144 and 192 (100,
 # 125, 150 and 200 %). Each time the window lies wholly in the free area, at the design's size
 # times the scale where that fits (at 200 % it does not: the window is made smaller evenly, to the
-# free area's height), and looks like the design at 100 % brought to its size. Where the window
-# keeps the design's size times the scale, its detailed cover is drawn for the device pixels it
-# covers: much nearer the cover decoded at that size than the 100 % cover blown up.
+# free area's height), looks like the design at 100 % brought to its size, and draws its detailed
+# cover for the device pixels the cover covers, not blown up from fewer.
 #
 # Wine has one resolution for the whole session, read when the session starts: from
 # HKCU\Control Panel\Desktop\LogPixels, or where that is missing from
@@ -28,7 +27,8 @@ export WINEDEBUG=-all
 # display (see e2e.sh).
 export LAUNCHER_WINEPREFIX=${LAUNCHER_WINEPREFIX:-$(dirname "$launcher")/wine-scales}
 "$wine_run" --stop "$LAUNCHER_WINEPREFIX"
-trap '"$wine_run" --stop "$LAUNCHER_WINEPREFIX"' EXIT
+# Its session goes first, then what e2e_start_x started.
+trap '"$wine_run" --stop "$LAUNCHER_WINEPREFIX"; _e2e_cleanup' EXIT
 unset QT_QPA_PLATFORM
 
 work_area() {
@@ -107,18 +107,11 @@ clearly_apart() {
   awk -v n="$out" -v w="$3" -v h="$4" 'BEGIN { printf "%.4f\n", n / (w * h) }'
 }
 
-# nearest PICTURE X Y SIDE: the least difference between got.png and a square of the picture at
-# X Y or up to three pixels off.
-nearest() {
-  local dx dy best=1 d
-  for dx in -3 -2 -1 0 1 2 3; do
-    for dy in -3 -2 -1 0 1 2 3; do
-      convert "$1" -crop "${4}x${4}+$(($2 + dx))+$(($3 + dy))" +repage "$E2E_TMP/square.png"
-      d=$(mae "$E2E_TMP/got.png" "$E2E_TMP/square.png")
-      best=$(awk -v a="$best" -v b="$d" 'BEGIN { print (b < a ? b : a) }')
-    done
-  done
-  echo "$best"
+# detail PICTURE: how much fine detail a picture holds, the spread of its grey Laplacian; a
+# picture blown up from fewer pixels holds less.
+detail() {
+  convert "$1" -colorspace gray -define convolve:scale='!' -morphology Convolve Laplacian:0 \
+    -format "%[fx:standard_deviation]\n" info:
 }
 
 reference=$E2E_TMP/design.png
@@ -157,7 +150,7 @@ check() {
   convert "$E2E_TMP/shot.png" -crop "${W}x${H}+${X}+${Y}" +repage "$E2E_TMP/window.png"
 
   # The cover area (48,60 349x497 in the design) in device pixels.
-  local x0 y0 cw ch sharp blurry
+  local x0 y0 cw ch
   read -r x0 y0 cw ch < <(awk -v w="$W" 'BEGIN { k = w / 627
     printf "%d %d %d %d\n", 48 * k + 0.5, 60 * k + 0.5, 349 * k + 0.5, 497 * k + 0.5 }')
   # The design around the cover, whose grains a picture of another size cannot match.
@@ -175,22 +168,23 @@ check() {
       e2e_fail "$dpi dpi: the window differs from the design by $diff ($apart of its pixels clearly)"
   fi
 
-  # A square from the middle of the cover against the same square of the cover decoded at the
-  # area's device size, and of the 100 % cover blown up to it; each at its best of the offsets of
-  # up to three pixels that the rounding of the controls' places may give.
-  local side=200 mx my
-  mx=$((x0 + (cw - side) / 2)) my=$((y0 + (ch - side) / 2))
-  convert "$E2E_TMP/window.png" -crop "${side}x${side}+${mx}+${my}" +repage "$E2E_TMP/got.png"
-  convert "$cover" -resize "${cw}x${ch}!" "$E2E_TMP/sharp.png"
-  convert "$cover" -resize 349x497! -resize "${cw}x${ch}!" "$E2E_TMP/blurry.png"
-  sharp=$(nearest "$E2E_TMP/sharp.png" $((mx - x0)) $((my - y0)) "$side")
-  blurry=$(nearest "$E2E_TMP/blurry.png" $((mx - x0)) $((my - y0)) "$side")
-  e2e_log "$key $dpi dpi: window $W x $H at $X,$Y in $FW x $FH; differs from the design by $diff ($apart clearly); cover off its own decode by $sharp, off the 100 % cover blown up by $blurry"
-  # Where the window is made smaller to fit, the comparison is only logged: there the drawn cover
-  # matches neither picture closely, which is still to be explained.
-  if [ "$dpi" != 96 ] && ((!fit)); then
-    awk -v s="$sharp" -v b="$blurry" 'BEGIN { exit !(s < 0.6 * b) }' ||
-      e2e_fail "$dpi dpi: the cover is not drawn for the device pixels: off its own decode by $sharp, off the 100 % cover blown up by $blurry"
+  # A square from the middle of the cover holds about the detail of the cover decoded for the
+  # area's device pixels, clearly more than the cover decoded for its device-independent pixels
+  # and blown up to the device pixels (a picture drawn for 100 % on a denser screen).
+  local side=200 mx my ratio got sharp blurry
+  mx=$(((cw - side) / 2)) my=$(((ch - side) / 2))
+  ratio=$(awk -v d="$dpi" 'BEGIN { print d / 96 }')
+  convert "$E2E_TMP/window.png" -crop "${side}x${side}+$((x0 + mx))+$((y0 + my))" +repage "$E2E_TMP/got.png"
+  convert "$cover" -resize "${cw}x${ch}!" -crop "${side}x${side}+$mx+$my" +repage "$E2E_TMP/sharp.png"
+  convert "$cover" -resize "$(awk -v w="$cw" -v h="$ch" -v r="$ratio" 'BEGIN { printf "%dx%d!", w / r + 0.5, h / r + 0.5 }')" \
+    -resize "${cw}x${ch}!" -crop "${side}x${side}+$mx+$my" +repage "$E2E_TMP/blurry.png"
+  got=$(detail "$E2E_TMP/got.png")
+  sharp=$(detail "$E2E_TMP/sharp.png")
+  blurry=$(detail "$E2E_TMP/blurry.png")
+  e2e_log "$key $dpi dpi: window $W x $H at $X,$Y in $FW x $FH; differs from the design by $diff ($apart clearly); the cover's detail $got (its own decode $sharp, blown up $blurry)"
+  if [ "$dpi" != 96 ]; then
+    awk -v g="$got" -v s="$sharp" -v b="$blurry" 'BEGIN { exit !(g > 1.3 * b && g < 1.2 * s) }' ||
+      e2e_fail "$dpi dpi: the cover is not drawn for the device pixels: its detail is $got, its own decode's $sharp, blown up $blurry"
   fi
   if [ -n "${E2E_KEEP_SHOTS:-}" ]; then
     mkdir -p "$E2E_KEEP_SHOTS" && cp "$E2E_TMP/window.png" "$E2E_KEEP_SHOTS/windows-$key-$dpi.png"
