@@ -47,8 +47,8 @@ until [ "$(work_area)" = "0 0 $WIDTH $((HEIGHT - PANEL))" ]; do
 done
 read -r FX FY FW FH <<<"$(work_area)"
 
-# The disc: the first cover is detailed (noise in grains of four pixels, 1400x2000, more than any of these
-# scales needs), so that a blown-up picture shows as one.
+# The disc: the first cover is detailed (noise in grains of four pixels, 1400x2000, more than any
+# of these scales needs), so that a blown-up picture shows as one.
 disc=$E2E_TMP/disc
 e2e_make_disc "$disc" xdg-open '%s'
 cover=$disc/Images/cover1.jpg
