@@ -31,6 +31,9 @@ grep -qP "\tpush button\tSome codec\t" "$tree" || fail_tree "the codec button is
 grep -qP "\tpush button\tExit\t" "$tree" || fail_tree "Exit is missing"
 grep -qP "\tpush button\t(Add Movie|Init|Save)\t" "$tree" &&
   fail_tree "an authoring button hidden in play mode is in the tree"
+# The description fits its box, whose scroll bars are off for good: none is read out.
+grep -qP "^\d+\ttext\tDescription\t" "$tree" || fail_tree "the description is missing"
+grep -qP "^\d+\tscroll bar\t" "$tree" && fail_tree "a hidden scroll bar is in the tree"
 grep -qP "\t(image|label|icon)\tCover of Movie 1\t" "$tree" ||
   fail_tree "the cover is not named for its movie"
 [ -n "${E2E_KEEP_TREE:-}" ] && cp "$tree" "$E2E_KEEP_TREE"

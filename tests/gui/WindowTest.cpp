@@ -23,6 +23,9 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -317,6 +320,46 @@ TEST_F(Window, AScreenReaderReadsTheWindowItsMoviesAndTheCover)
     for (const char* shown : {"Button1", "Button2", "Button11", "Exit", "Image1", "Memo1"})
         EXPECT_TRUE(names.contains(shown)) << shown;
     EXPECT_FALSE(names.contains("Image3")) << "the background is decoration";
+
+    // Nothing below the panel is hidden either: the description's switched-off scroll bars and
+    // their holders are no part of what a screen reader walks.
+    std::function<void(QAccessibleInterface*, const std::string&)> walk =
+        [&](QAccessibleInterface* node, const std::string& path) {
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface* child = node->child(i);
+                ASSERT_TRUE(child) << path << " child " << i;
+                const std::string here = path + "/" + child->object()->objectName().toStdString() +
+                                         ":" + child->object()->metaObject()->className();
+                EXPECT_FALSE(child->state().invisible) << here;
+                EXPECT_NE(child->role(), QAccessible::ScrollBar) << here;
+                if (child->object()->isWidgetType()) {
+                    EXPECT_TRUE(static_cast<QWidget*>(child->object())->isVisibleTo(&form)) << here;
+                }
+                walk(child, here);
+            }
+        };
+    walk(window, "TForm1");
+
+    // The description still reads as text: what it shows, where the reader's cursor stands.
+    QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(form.Description());
+    EXPECT_EQ(memo->role(), QAccessible::EditableText);
+    EXPECT_EQ(memo->text(QAccessible::Name), "Description");
+    EXPECT_TRUE(memo->state().readOnly);
+    QAccessibleTextInterface* text = memo->textInterface();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(0, text->characterCount()), "About film 1\nsecond line");
+    EXPECT_EQ(memo->text(QAccessible::Value), "About film 1\nsecond line");
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(2, QAccessible::LineBoundary, &start, &end), "About film 1\n");
+    text->setSelection(0, 6, 10);
+    EXPECT_EQ(form.Description()->textCursor().selectedText(), "film");
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(6, 10));
+    const QRect character = text->characterRect(6);
+    EXPECT_TRUE(
+        form.Description()->rect().contains(form.Description()->mapFromGlobal(character.center())));
+    EXPECT_EQ(text->offsetAtPoint(character.center()), 6);
 
     QAccessibleInterface* first = QAccessible::queryAccessibleInterface(form.Button(1));
     EXPECT_EQ(first->text(QAccessible::Name), "Summer");
