@@ -20,5 +20,11 @@ check() {  # DESCRIPTION EXPECTED-LINE ENVIRONMENT...
 }
 
 check "no DISPLAY" "launcher: no display to show a window on (DISPLAY is not set)" -u DISPLAY
-check "a display nobody serves" "launcher: could not connect to display :97" DISPLAY=:97
+# A display number no X server holds, above those the other tests start theirs on.
+unserved=400
+while [ -e "/tmp/.X$unserved-lock" ] || [ -e "/tmp/.X11-unix/X$unserved" ]; do
+  unserved=$((unserved + 1))
+done
+check "a display nobody serves" "launcher: could not connect to display :$unserved" \
+  DISPLAY=:$unserved
 echo "e2e no-display: ok"
