@@ -648,9 +648,12 @@ struct StartFileCheck {
     void (*check)(DiscCheck&);
 };
 constexpr StartFileCheck StartFileChecks[] = {
-    {AutorunFileName, CheckAutorun},          {WindowsProgramName, CheckWindowsProgram},
-    {LinuxAutorunFileName, CheckLinuxAutorun}, {LinuxProgramName, CheckLinuxProgram},
-    {DiscPageFileName, CheckPage},            {DiscPageFolderName, CheckPageFolder},
+    {AutorunFileName, CheckAutorun},
+    {WindowsProgramName, CheckWindowsProgram},
+    {LinuxAutorunFileName, CheckLinuxAutorun},
+    {LinuxProgramName, CheckLinuxProgram},
+    {DiscPageFileName, CheckPage},
+    {DiscPageFolderName, CheckPageFolder},
 };
 static_assert(std::ranges::all_of(DiscStartFiles,
                                   [](const DiscStartFile& file) {
