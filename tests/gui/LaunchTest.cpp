@@ -157,6 +157,20 @@ TEST_F(Launch, APlayerFailingAtOnceShowsItsComplaint)
     EXPECT_EQ(boxes[0].owner, &form);
 }
 
+TEST_F(Launch, ACodecInstallerFailingAtOnceShowsItsComplaint)
+{
+    TForm1& form = Start(CatalogueText({"One"}, {"Codec"}));
+    form.RunItem(10);
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_TRUE(started[0].failedAtOnce);
+    EXPECT_TRUE(boxes.empty()) << "a start is no failure";
+    started[0].failedAtOnce("This installer needs a newer system");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error excuting");
+    EXPECT_EQ(boxes[0].text, "codecs/setup0.exe\nThis installer needs a newer system");
+    EXPECT_EQ(boxes[0].owner, &form);
+}
+
 TEST_F(Launch, LongParameterTextIsCutAfter1023Characters)
 {
     std::string catalogue = CatalogueText({"One"}, {}, "player", std::string(1100, 'p') + "%s");
@@ -405,6 +419,24 @@ TEST_F(LaunchOnThisDesktop, APlayerFailingAtOnceShowsItsOwnFirstLines)
         EXPECT_EQ(boxes[0].text.toStdString(),
                   ".\\player.sh --title=x movies\\film1.avi\n" + c.said);
     }
+}
+
+TEST_F(LaunchOnThisDesktop, ACodecInstallerFailingAtOnceShowsItsOwnFirstLines)
+{
+    const std::string folder = disc().toStdString();
+    ASSERT_EQ(mkdir((folder + "/codecs").c_str(), 0755), 0);
+    WriteBytesAt(folder + "/codecs/setup.sh",
+                 "#!/bin/sh\necho 'setup: this system is too old for the codec' >&2\nexit 1\n",
+                 0755);
+    std::string catalogue = CatalogueText({"One"}, {"Setup"});
+    catalogue.replace(catalogue.find("setup0.exe"), 10, "setup.sh");
+    TForm1& form = Start(catalogue);
+    form.RunItem(10);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes.empty(); }, 20'000));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error excuting");
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "codecs/setup.sh\nsetup: this system is too old for the codec");
 }
 
 TEST_F(LaunchOnThisDesktop, APlayerNotSetIsTheDesktopsProgramForTheMovie)
