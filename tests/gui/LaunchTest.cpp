@@ -454,6 +454,30 @@ TEST_F(LaunchOnThisDesktop, APlayerNotSetIsTheDesktopsProgramForTheMovie)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(LaunchOnThisDesktop, AMovieNamedLikeWhatWindowsRunsIsNotOpened)
+{
+    const std::string folder = disc().toStdString();
+    ASSERT_EQ(mkdir((folder + "/Movies").c_str(), 0755), 0);
+    // Wine's way on a Linux desktop: the desktop's program for Windows programs runs them.
+    AddProgramFor(
+        "application/x-ms-dos-executable;application/x-ms-shortcut;application/x-msi;"
+        "application/x-bat");
+    for (const std::string name : {"film.exe", "film.lnk", "film.msi", "FILM.BAT"}) {
+        SCOPED_TRACE(name);
+        WriteBytesAt(folder + "/Movies/" + name, std::string("MZ\x90\0\3\0\0\0", 8));
+        std::string catalogue = CatalogueText({"One"}, {}, "0", "0");
+        catalogue.replace(catalogue.find("film1.avi"), 9, name);
+        TForm1& form = Start(catalogue);
+        boxes.clear();
+        form.RunItem(0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Error excuting");
+        EXPECT_EQ(boxes[0].text.toStdString(),
+                  "movies\\" + name + "\nA program, not a movie: it is not started");
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(desktop.Path() + "/opened.txt")));
+}
+
 TEST_F(LaunchOnThisDesktop, AMovieNoProgramOpensIsReported)
 {
     ASSERT_EQ(mkdir((disc().toStdString() + "/Movies").c_str(), 0755), 0);
