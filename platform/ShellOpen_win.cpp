@@ -85,6 +85,28 @@ ShellOpenResult Open(const std::string& file, const std::vector<std::string>& ar
     return ShellOpenResult::Started();
 }
 
+// A file's extension with its dot (".avi"), as the system's associations name it; empty when it has
+// none.
+std::string ExtensionOf(const std::string& path)
+{
+    const std::size_t dot = path.find_last_of(".\\/");
+    if (dot == std::string::npos || path[dot] != '.')
+        return {};
+    return path.substr(dot);
+}
+
+// Whether the system names a program that opens files of this kind.
+bool HasProgramFor(const std::string& path)
+{
+    const std::string extension = ExtensionOf(path);
+    if (extension.empty())
+        return false;
+    DWORD length = 0;
+    const HRESULT found = AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE,
+                                            WidePath(extension).c_str(), L"open", nullptr, &length);
+    return found == S_OK || found == S_FALSE;
+}
+
 // Whether the shell's "open" would run the file rather than hand it to a player: by its name (the
 // system's own list of unsafe types, and ours where the system has none, as under Wine), or by
 // what it is, since Wine starts any Windows program whatever its name.
@@ -92,9 +114,8 @@ bool RunsAsProgram(const std::string& path)
 {
     if (IsRunByWindowsShell(path) || RouteShellOpen(path).way == ShellOpenWay::StartProgram)
         return true;
-    const std::size_t dot = path.find_last_of(".\\/");
-    if (dot != std::string::npos && path[dot] == '.' &&
-        AssocIsDangerous(WidePath(path.substr(dot)).c_str()))
+    const std::string extension = ExtensionOf(path);
+    if (!extension.empty() && AssocIsDangerous(WidePath(extension).c_str()))
         return true;
     HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -131,5 +152,13 @@ ShellOpenResult OpenDocument(const std::string& discPath, FailedAtOnce failedAtO
     const std::string path = ResolveDiscPath(discPath);
     if (RunsAsProgram(path))
         return ShellOpenResult::NotStarted("A program, not a movie: it is not started");
-    return Open(path, {}, failedAtOnce);
+    ShellOpenResult result = Open(path, {}, failedAtOnce);
+    if (!result && !HasProgramFor(path)) {
+        // The shell's own words for it differ by system (Wine: "Bad EXE format for %1.").
+        const std::string extension = ExtensionOf(path);
+        return ShellOpenResult::NotStarted(
+            "No program on this computer opens this file (" +
+            (extension.empty() ? std::string("a file without extension") : extension) + ")");
+    }
+    return result;
 }

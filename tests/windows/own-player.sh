@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The viewer's own player of the Windows program, under Wine on a private X server: a disc whose
 # player is not set ("Command=0") has each movie opened by the shell's "open", which hands it to the
-# program the viewer's system names for its kind of file; a movie named like something Windows runs
-# is refused in a box and not run.
+# program the viewer's system names for its kind of file; a movie that Windows would run (by its
+# name, or a program whatever its name, which Wine runs) is refused in a box and not run; a movie no
+# program opens is told in a box.
 #
 #   own-player.sh WINE_RUN launcher.exe recording-player.exe shell-helper.exe
 set -euo pipefail
@@ -49,7 +50,9 @@ printf '@echo ran>ran-cmd.txt\r\n' >"$disc/Movies/run-me.cmd"
   "$(windows_path "$viewer/video-player.exe")"
 [ -s "$disc/Movies/run-me.lnk" ] || e2e_fail "no shortcut made"
 cp "$player" "$disc/Movies/disguised.lmov"
-movies=("Summer Film.lmov" run-me.exe run-me.bat run-me.cmd run-me.lnk disguised.lmov)
+# And a movie of a kind no program of the viewer's opens.
+printf 'a film\n' >"$disc/Movies/notes.zzz"
+movies=("Summer Film.lmov" run-me.exe run-me.bat run-me.cmd run-me.lnk disguised.lmov notes.zzz)
 {
   printf '[Global]\r\nEntries=%d\r\nCommand=0\r\nParams=%%s\r\nCodecs=0\r\n' "${#movies[@]}"
   for i in "${!movies[@]}"; do
@@ -90,6 +93,10 @@ for n in 2 3 4 5 6; do
   [ "$said" = "movies\\${movies[n - 1]}"$'\n'"A program, not a movie: it is not started" ] ||
     e2e_fail "movie $n: the box says: $said"
 done
+click 7
+said=$("$wine_run" "$helper" box-text "Error excuting") || e2e_fail "movie 7: no box"
+[ "$said" = 'movies\notes.zzz'$'\n''No program on this computer opens this file (.zzz)' ] ||
+  e2e_fail "movie 7: the box says: $said"
 # What ran would have written its file by the time the player of a later click has.
 play 1
 leftovers=$(ls "$disc" | grep -v -x -e Movies -e Images -e pelmo.ini || true)
