@@ -452,8 +452,15 @@ void TForm1::RunItem(int index)
     if (index >= MovieButtonCount) {
         const Codec& codec = *Codecs[index - MovieButtonCount];
         const std::string installer = JoinPath(CodecsPrefix, codec.Executable);
-        if (const ShellOpenResult result = ShellOpen(installer); !result)
-            ShowNotStarted(DiscText(ShownDiscPath(StartDir, installer)), result);
+        const QString shown = DiscText(ShownDiscPath(StartDir, installer));
+        // An installer that cannot install (too old a system, no rights) often ends at once.
+        const QPointer<TForm1> window(this);
+        FailedAtOnce failed = [window, shown](const std::string& complaint) {
+            if (window)
+                window->ShowNotStarted(shown, ShellOpenResult::NotStarted(complaint));
+        };
+        if (const ShellOpenResult result = ShellOpen(installer, {}, std::move(failed)); !result)
+            ShowNotStarted(shown, result);
         return;
     }
 

@@ -2,6 +2,9 @@
 
 #include "system/DiscEncoding.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -181,17 +184,47 @@ bool IsWebAddress(std::string_view text)
     return text.substr(i).starts_with("://");
 }
 
-bool IsWindowsProgramName(std::string_view name)
+namespace {
+
+// The extension of a file name after its last dot, in small letters; empty when it has none.
+std::string LowerExtension(std::string_view name)
 {
     const std::size_t dot = name.find_last_of(".\\/");
     if (dot == std::string_view::npos || name[dot] != '.')
-        return false;
+        return {};
     std::string extension(name.substr(dot + 1));
     for (char& c : extension) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
+    return extension;
+}
+
+}  // namespace
+
+bool IsWindowsProgramName(std::string_view name)
+{
+    const std::string extension = LowerExtension(name);
     return extension == "exe" || extension == "com" || extension == "bat" || extension == "cmd";
+}
+
+bool IsRunByWindowsShell(std::string_view name)
+{
+    // What Windows' own list of unsafe file types holds that a disc could carry: the shell starts
+    // these, or hands them to the script host, the installer, the registry editor, the help viewer
+    // or the control panel, which run what they hold.
+    // clang-format off
+    static constexpr std::string_view Run[] = {
+        "application", "appref-ms", "bat", "chm", "cmd", "com", "cpl", "exe", "gadget", "hlp",
+        "hta", "inf", "ins", "isp", "jar", "js", "jse", "lnk", "msc", "msh", "msh1", "msh2",
+        "mshxml", "msi", "msp", "mst", "pif", "ps1", "ps1xml", "ps2", "ps2xml", "psc1", "psc2",
+        "reg", "scf", "scr", "sct", "settingcontent-ms", "shb", "shs", "url", "vb", "vbe", "vbs",
+        "ws", "wsc", "wsf", "wsh", "xnk",
+    };
+    // clang-format on
+    const std::string extension = LowerExtension(name);
+    return !extension.empty() &&
+           std::find(std::begin(Run), std::end(Run), extension) != std::end(Run);
 }
 
 bool IsPlayerUnset(std::string_view command) { return command.empty() || command == "0"; }

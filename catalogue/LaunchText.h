@@ -53,5 +53,10 @@ bool IsWebAddress(std::string_view text);
 // case), whatever system asks: a disc's player may be there for its Windows viewers.
 bool IsWindowsProgramName(std::string_view name);
 
+// Whether the Windows shell, asked to open a file of this name, runs something rather than showing
+// a document: a program, a shortcut, a script, an installer, a registry file, a control-panel item.
+// A movie of such a name is never handed to the viewer's own player.
+bool IsRunByWindowsShell(std::string_view name);
+
 // "command params" with one blank between, cut as above.
 std::string FormatLaunchError(std::string_view command, std::string_view params);

@@ -431,6 +431,12 @@ void CheckMovie(DiscCheck& check, std::size_t index, const CEntry& entry)
         Lookup found;
         CheckNamedFile(check, {"video", "video"}, subject, JoinPath(MoviesPrefix, entry.Video),
                        true, found);
+        if (IsPlayerUnset(check.catalogue.Command) && IsRunByWindowsShell(entry.Video)) {
+            Add(check, Severity::Error, "video-program", subject,
+                "video " + Shown(JoinPath(MoviesPrefix, entry.Video)) +
+                    " is named like a program: the viewer's own player opens no such file, a "
+                    "click shows \"Error excuting\"");
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ShellOpen.h"
 
+#include "catalogue/LaunchText.h"
 #include "platform/DiscPath.h"
 #include "system/CurrentDir.h"
 #include "system/TestHook.h"
@@ -340,6 +341,9 @@ ShellOpenResult OpenDocument(const std::string& discPath, FailedAtOnce failedAtO
         return responder({discPath, {}, QDir::currentPath(), true, std::move(failedAtOnce)});
 
     const std::string path = Absolute(ResolveDiscPath(discPath));
+    // What Windows runs has a program here too, when Wine is installed: never a movie.
+    if (IsRunByWindowsShell(path))
+        return ShellOpenResult::NotStarted("A program, not a movie: it is not started");
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
         return ShellOpenResult::NotStarted(SystemWords(errno));

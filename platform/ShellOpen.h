@@ -47,7 +47,8 @@ ShellOpenResult ShellOpen(const std::string& file, const std::vector<std::string
 
 // Opens a disc's document (a movie) with the program the viewer's desktop opens its kind of file
 // with: on Windows the shell's "open", elsewhere the desktop's opener (xdg-open). The file itself
-// is never run, even when it is a program or marked executable.
+// is never run, even when it is a program or marked executable: a file named like what Windows runs
+// (IsRunByWindowsShell) is not opened anywhere, and on Windows neither is a program of any name.
 ShellOpenResult OpenDocument(const std::string& discPath, FailedAtOnce failedAtOnce = {});
 
 // Tests record and answer calls instead of starting anything; an empty responder restores the real

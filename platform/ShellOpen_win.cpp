@@ -4,6 +4,7 @@
 // CommandLineToArgvW: each argument is written so that it comes back exactly, blanks, quotes and
 // backslashes included. No shell parses any of it.
 
+#include "catalogue/LaunchText.h"
 #include "platform/DiscPath.h"
 #include "platform/ShellOpen.h"
 #include "system/CommandLine.h"
@@ -18,6 +19,7 @@
 #include <windows.h>
 // shellapi.h needs windows.h first
 #include <shellapi.h>
+#include <shlwapi.h>
 
 namespace {
 
@@ -83,6 +85,49 @@ ShellOpenResult Open(const std::string& file, const std::vector<std::string>& ar
     return ShellOpenResult::Started();
 }
 
+// A file's extension with its dot (".avi"), as the system's associations name it; empty when it has
+// none.
+std::string ExtensionOf(const std::string& path)
+{
+    const std::size_t dot = path.find_last_of(".\\/");
+    if (dot == std::string::npos || path[dot] != '.')
+        return {};
+    return path.substr(dot);
+}
+
+// Whether the system names a program that opens files of this kind.
+bool HasProgramFor(const std::string& path)
+{
+    const std::string extension = ExtensionOf(path);
+    if (extension.empty())
+        return false;
+    DWORD length = 0;
+    const HRESULT found = AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE,
+                                            WidePath(extension).c_str(), L"open", nullptr, &length);
+    return found == S_OK || found == S_FALSE;
+}
+
+// Whether the shell's "open" would run the file rather than hand it to a player: by its name (the
+// system's own list of unsafe types, and ours where the system has none, as under Wine), or by
+// what it is, since Wine starts any Windows program whatever its name.
+bool RunsAsProgram(const std::string& path)
+{
+    if (IsRunByWindowsShell(path) || RouteShellOpen(path).way == ShellOpenWay::StartProgram)
+        return true;
+    const std::string extension = ExtensionOf(path);
+    if (!extension.empty() && AssocIsDangerous(WidePath(extension).c_str()))
+        return true;
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;  // the shell tells why it cannot open it
+    char start[2] = {};
+    DWORD got = 0;
+    const bool read = ReadFile(file, start, sizeof start, &got, nullptr);
+    CloseHandle(file);
+    return read && got == sizeof start && start[0] == 'M' && start[1] == 'Z';
+}
+
 }  // namespace
 
 void SetShellOpenResponder(ShellOpenResponder responder)
@@ -104,9 +149,16 @@ ShellOpenResult OpenDocument(const std::string& discPath, FailedAtOnce failedAtO
     if (const ShellOpenResponder& responder =
             InstalledResponder<ShellOpenResponder, ShellOpenCall>())
         return responder({discPath, {}, QDir::currentPath(), true, std::move(failedAtOnce)});
-    // The shell's "open" runs a program: a movie named like one is not opened.
     const std::string path = ResolveDiscPath(discPath);
-    if (RouteShellOpen(path).way == ShellOpenWay::StartProgram)
+    if (RunsAsProgram(path))
         return ShellOpenResult::NotStarted("A program, not a movie: it is not started");
-    return Open(path, {}, failedAtOnce);
+    ShellOpenResult result = Open(path, {}, failedAtOnce);
+    if (!result && !HasProgramFor(path)) {
+        // The shell's own words for it differ by system (Wine: "Bad EXE format for %1.").
+        const std::string extension = ExtensionOf(path);
+        return ShellOpenResult::NotStarted(
+            "No program on this computer opens this file (" +
+            (extension.empty() ? std::string("a file without extension") : extension) + ")");
+    }
+    return result;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A new author's disc made without a terminal: a video picked with the editor's "..." button in the
-# real file dialog, from a folder outside the disc, comes into the disc's Movies folder. Then a
+# A new author's disc made without a terminal: a video and a cover picked with the editor's "..."
+# buttons in the real file dialogs, from a folder outside the disc, come into the disc's Movies
+# folder and its pictures' folder (as the disc spells it); the catalogue names them bare. Then a
 # viewer's player that refuses its arguments and ends at once: the viewer is told, in a box.
 set -euo pipefail
 launcher=$(realpath "$1")
@@ -11,8 +12,10 @@ source "$here/make-disc.sh"
 e2e_start_x
 disc=$E2E_TMP/new-disc
 elsewhere="$E2E_TMP/home videos"
-mkdir -p "$disc" "$elsewhere"
+# The pictures' folder spelled as a disc copied from elsewhere may spell it.
+mkdir -p "$disc/images" "$elsewhere"
 printf 'the lake in July\n' >"$elsewhere/Lake.mp4"
+convert -size 120x170 xc:rgb\(30,90,160\) -quality 95 "$elsewhere/Lake cover.jpg"
 cd "$disc"
 
 e2e_spawn "$launcher" edit
@@ -31,6 +34,14 @@ xdotool key Return
 for _ in $(seq 50); do [ -s "$disc/Movies/Lake.mp4" ] && break; sleep 0.1; done
 cmp -s "$elsewhere/Lake.mp4" "$disc/Movies/Lake.mp4" ||
   e2e_fail "the video was not brought into the disc: $(ls -la "$disc" "$disc/Movies" 2>&1)"
+e2e_click $((ex + 348 + 8)) $((ey + 28 + 10))                # "..." of the cover
+e2e_wait_window "^Select JPG-File for Cover-Display" >/dev/null || e2e_fail "no cover dialog"
+xdotool type --delay 20 "$elsewhere/Lake cover.jpg"
+xdotool key Return
+for _ in $(seq 50); do [ -s "$disc/images/Lake cover.jpg" ] && break; sleep 0.1; done
+cmp -s "$elsewhere/Lake cover.jpg" "$disc/images/Lake cover.jpg" ||
+  e2e_fail "the cover was not brought into the disc: $(ls -laR "$disc" 2>&1)"
+[ ! -e "$disc/Images" ] || e2e_fail "a second pictures' folder was made: $(ls "$disc")"
 e2e_click $((ex + 212 + 37)) $((ey + 180 + 12))              # "Ok"
 e2e_click $(e2e_centre "$ox" "$oy" 520 488 55 21)            # "Save"
 e2e_wait_window "^Question$" >/dev/null || e2e_fail "no question before saving"
@@ -38,7 +49,9 @@ xdotool key Return
 for _ in $(seq 50); do [ -s pelmo.ini ] && break; sleep 0.1; done
 grep -q $'^Video=Lake.mp4\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
 grep -q $'^Title=Summer at the Lake\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
-[ "$(ls "$elsewhere")" = Lake.mp4 ] || e2e_fail "the picked folder changed: $(ls "$elsewhere")"
+grep -q $'^JPG=Lake cover.jpg\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
+[ "$(LC_ALL=C ls "$elsewhere")" = $'Lake cover.jpg\nLake.mp4' ] ||
+  e2e_fail "the picked folder changed: $(ls "$elsewhere")"
 e2e_click $(e2e_centre "$ox" "$oy" 404 512 173 41)           # "Exit"
 for _ in $(seq 50); do kill -0 "$launcher_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$launcher_pid" 2>/dev/null && e2e_fail "the launcher did not end after Exit"

@@ -157,6 +157,20 @@ TEST_F(Launch, APlayerFailingAtOnceShowsItsComplaint)
     EXPECT_EQ(boxes[0].owner, &form);
 }
 
+TEST_F(Launch, ACodecInstallerFailingAtOnceShowsItsComplaint)
+{
+    TForm1& form = Start(CatalogueText({"One"}, {"Codec"}));
+    form.RunItem(10);
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_TRUE(started[0].failedAtOnce);
+    EXPECT_TRUE(boxes.empty()) << "a start is no failure";
+    started[0].failedAtOnce("This installer needs a newer system");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error excuting");
+    EXPECT_EQ(boxes[0].text, "codecs/setup0.exe\nThis installer needs a newer system");
+    EXPECT_EQ(boxes[0].owner, &form);
+}
+
 TEST_F(Launch, LongParameterTextIsCutAfter1023Characters)
 {
     std::string catalogue = CatalogueText({"One"}, {}, "player", std::string(1100, 'p') + "%s");
@@ -407,6 +421,24 @@ TEST_F(LaunchOnThisDesktop, APlayerFailingAtOnceShowsItsOwnFirstLines)
     }
 }
 
+TEST_F(LaunchOnThisDesktop, ACodecInstallerFailingAtOnceShowsItsOwnFirstLines)
+{
+    const std::string folder = disc().toStdString();
+    ASSERT_EQ(mkdir((folder + "/codecs").c_str(), 0755), 0);
+    WriteBytesAt(folder + "/codecs/setup.sh",
+                 "#!/bin/sh\necho 'setup: this system is too old for the codec' >&2\nexit 1\n",
+                 0755);
+    std::string catalogue = CatalogueText({"One"}, {"Setup"});
+    catalogue.replace(catalogue.find("setup0.exe"), 10, "setup.sh");
+    TForm1& form = Start(catalogue);
+    form.RunItem(10);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes.empty(); }, 20'000));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error excuting");
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "codecs/setup.sh\nsetup: this system is too old for the codec");
+}
+
 TEST_F(LaunchOnThisDesktop, APlayerNotSetIsTheDesktopsProgramForTheMovie)
 {
     const std::string folder = disc().toStdString();
@@ -420,6 +452,30 @@ TEST_F(LaunchOnThisDesktop, APlayerNotSetIsTheDesktopsProgramForTheMovie)
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     EXPECT_EQ(WaitForFile(desktop.Path() + "/opened.txt"), folder + "/Movies/film1.avi\n");
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LaunchOnThisDesktop, AMovieNamedLikeWhatWindowsRunsIsNotOpened)
+{
+    const std::string folder = disc().toStdString();
+    ASSERT_EQ(mkdir((folder + "/Movies").c_str(), 0755), 0);
+    // Wine's way on a Linux desktop: the desktop's program for Windows programs runs them.
+    AddProgramFor(
+        "application/x-ms-dos-executable;application/x-ms-shortcut;application/x-msi;"
+        "application/x-bat");
+    for (const std::string name : {"film.exe", "film.lnk", "film.msi", "FILM.BAT"}) {
+        SCOPED_TRACE(name);
+        WriteBytesAt(folder + "/Movies/" + name, std::string("MZ\x90\0\3\0\0\0", 8));
+        std::string catalogue = CatalogueText({"One"}, {}, "0", "0");
+        catalogue.replace(catalogue.find("film1.avi"), 9, name);
+        TForm1& form = Start(catalogue);
+        boxes.clear();
+        form.RunItem(0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Error excuting");
+        EXPECT_EQ(boxes[0].text.toStdString(),
+                  "movies\\" + name + "\nA program, not a movie: it is not started");
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(desktop.Path() + "/opened.txt")));
 }
 
 TEST_F(LaunchOnThisDesktop, AMovieNoProgramOpensIsReported)

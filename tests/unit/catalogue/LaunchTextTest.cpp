@@ -190,4 +190,16 @@ TEST(IsWindowsProgramName, ByTheExtensionInAnyLetterCase)
         EXPECT_FALSE(IsWindowsProgramName(name)) << name;
 }
 
+TEST(IsRunByWindowsShell, ProgramsShortcutsScriptsAndInstallersButNoMovies)
+{
+    for (const char* name : {"run.exe", "RUN.BAT", "a.cmd", "a.com", "movies\\Film.lnk", "a.pif",
+                             "a.scr", "a.vbs", "a.js", "a.msi", "a.reg", "a.url", "a.hta", "a.cpl",
+                             "a.ps1", "a.wsf", "a.jar", "a.chm", "a.Settingcontent-MS"})
+        EXPECT_TRUE(IsRunByWindowsShell(name)) << name;
+    for (const char* name :
+         {"film.avi", "film.mpg", "film.mp4", "film.mkv", "film.wmv", "VTS_01_1.VOB",
+          "film.lnk.avi", "lnk", "exe.d\\film", "film.", "", "film.exe2"})
+        EXPECT_FALSE(IsRunByWindowsShell(name)) << name;
+}
+
 }  // namespace

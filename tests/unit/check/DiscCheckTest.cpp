@@ -297,6 +297,22 @@ const Row Rows[] = {
      [](DiscFolder& d) { d.Edit("Command=player\\play.sh\r\n", ""); },
      {},
      false},
+    {"the viewer's own player and a video named like a program",
+     [](DiscFolder& d) {
+         d.Edit("Command=player\\play.sh\r\n", "");
+         d.Rename("Movies/film2.avi", "Movies/film2.lnk");
+         d.Edit("Video=film2.avi", "Video=film2.lnk");
+     },
+     {"error video-program movie 2 \"Second\": video movies\\film2.lnk is named like a program: "
+      "the viewer's own player opens no such file, a click shows \"Error excuting\""},
+     true},
+    {"a video named like a program, for the disc's own player",
+     [](DiscFolder& d) {
+         d.Rename("Movies/film2.avi", "Movies/film2.exe");
+         d.Edit("Video=film2.avi", "Video=film2.exe");
+     },
+     {},
+     false},
     {"player set empty, template without the movie",
      [](DiscFolder& d) {
          d.Edit("Command=player\\play.sh", "Command=");
