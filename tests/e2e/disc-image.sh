@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # A new author's whole walk in the window, without a terminal: a new folder, Init, three movies
-# whose files are in the disc's folders, the player set, Save, the check showing no problem, the
-# image made with its progress shown, and the image read back holding every file of the folder.
+# whose videos and covers lie in a folder of the author's outside the disc and come into it, Save,
+# the check showing no problem, the image made with its progress shown, and the image read back
+# holding every file of the folder.
 #
-#     disc-image.sh LAUNCHER [mouse|keyboard]
+#     disc-image.sh LAUNCHER DRAG-SOURCE [mouse|keyboard]
 #
-# mouse: the window's buttons are clicked; keyboard: the walk uses Tab, Space and Return only.
+# mouse: the videos are dragged onto the window from a file manager's stand-in (DRAG-SOURCE), the
+# covers onto each movie's editor, and the window's buttons are clicked; keyboard: the walk uses
+# Tab, Space and Return only, and picks the files in the file dialogs by typing their paths.
 set -euo pipefail
 launcher=$(realpath "$1")
-mode=${2:-mouse}
+drag_source=$(realpath "$2")
+mode=${3:-mouse}
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/make-disc.sh"     # e2e_centre
@@ -25,6 +29,8 @@ cp /bin/true "$bin/launcher-linux"
 # The image goes to the home folder by default.
 export HOME=$E2E_TMP/home
 mkdir -p "$HOME"
+# The file dialogs keep their history in the settings' folder: not beside the image.
+export XDG_CONFIG_HOME=$E2E_TMP/config
 
 disc="$E2E_TMP/My Disc"
 mkdir "$disc"
@@ -76,41 +82,111 @@ refocus
 [ -f autorun.inf ] && [ -x launcher-linux ] && [ -f launcher.exe ] ||
   e2e_fail "Init left: $(ls)"
 
-# The movies' files in the disc's folders: one large enough for the image's progress to show.
+# The movies' files, in a folder of the author's outside the disc: one video large enough for its
+# copy's and the image's progress to show.
+elsewhere="$E2E_TMP/home videos"
+mkdir -p "$elsewhere"
 for i in 1 2 3; do
-  convert -size 120x170 "xc:rgb($((i * 60)),40,40)" -quality 90 "Images/cover$i.jpg"
+  convert -size 120x170 "xc:rgb($((i * 60)),40,40)" -quality 90 "$elsewhere/cover$i.jpg"
 done
-head -c 2000000 /dev/urandom >Movies/film1.avi
-head -c 3000000 /dev/urandom >Movies/film2.avi
+head -c 2000000 /dev/urandom >"$elsewhere/film1.avi"
+head -c 3000000 /dev/urandom >"$elsewhere/film2.avi"
 # (Not zeros, which the image writer skips over as holes.)
-head -c 900M /dev/urandom >Movies/film3.avi
+head -c 900M /dev/urandom >"$elsewhere/film3.avi"
 
-# Three movies: Add Movie three times. The focus is on Init after its box; each Add focuses the
-# first movie's button, after which Add is (movies + 1) Tabs away.
-button 416 464 75 21 -2
-refocus
-button 416 464 75 21 2
-refocus
-button 416 464 75 21 3
-refocus
-# Each movie's editor: its title, cover and video typed, then Ok (Tab past the description).
-for i in 1 2 3; do
-  button 404 $((64 + 40 * (i - 1))) 173 37 $((i - 1))
-  e2e_wait_window "^Edit Media Title$" >/dev/null || e2e_fail "no editor for movie $i"
-  sleep 0.2
-  xdotool key ctrl+a type "Movie $i"
-  key Tab
-  xdotool key ctrl+a type "cover$i.jpg"
-  key Tab
-  xdotool key ctrl+a type "film$i.avi"
-  key Tab 2
-  key space
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^Edit Media Title$" >/dev/null 2>&1 || break
+# brought NAME FOLDER: waits until the file of the outside folder is whole in the disc's folder.
+brought() {
+  local size
+  size=$(stat -c %s "$elsewhere/$1")
+  for _ in $(seq 600); do
+    [ "$(stat -c %s "$2/$1" 2>/dev/null)" = "$size" ] && cmp -s "$elsewhere/$1" "$2/$1" && return 0
     sleep 0.1
   done
+  e2e_fail "$1 was not brought into $2: $(ls -la "$2")"
+}
+
+# editor_closed: waits until the movie's editor is gone.
+editor_closed() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^Edit Media Title$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  e2e_fail "the editor stayed open"
+}
+
+if [ "$mode" = mouse ]; then
+  # A file manager's windows to drag from, beside the launcher's: the three videos at once, then
+  # each cover.
+  e2e_spawn "$drag_source" 880 20 "$elsewhere/film1.avi" "$elsewhere/film2.avi" \
+    "$elsewhere/film3.avi"
+  videos_source=$E2E_LAST_PID
+  e2e_wait_window "^Drag source$" >/dev/null || e2e_fail "no window to drag from"
+  sleep 0.5
+  e2e_drag 920 50 $((ox + 300)) $((oy + 300))
+  for i in 1 2 3; do brought "film$i.avi" Movies; done
+  grep -qx copied "$E2E_TMP/spawn-$videos_source.log" || e2e_fail "the drop was not taken"
+  kill "$videos_source"
+  for i in 1 2 3; do
+    e2e_click $(e2e_centre "$ox" "$oy" 404 $((64 + 40 * (i - 1))) 173 37)
+    editor=$(e2e_wait_window "^Edit Media Title$") || e2e_fail "no editor for movie $i"
+    read -r ex ey < <(e2e_window_origin "$editor")
+    # The title: the video's name, which the author changes.
+    e2e_click $((ex + 80 + 140)) $((ey + 4 + 10))
+    xdotool key ctrl+a type "Movie $i"
+    e2e_spawn "$drag_source" 880 20 "$elsewhere/cover$i.jpg"
+    cover_source=$E2E_LAST_PID
+    e2e_wait_window "^Drag source$" >/dev/null || e2e_fail "no window to drag from"
+    sleep 0.5
+    # Onto the editor's own ground, left of the description (a text box takes a drop as text).
+    e2e_drag 920 50 $((ex + 30)) $((ey + 140))
+    brought "cover$i.jpg" Images
+    kill "$cover_source"
+    e2e_click $((ex + 212 + 37)) $((ey + 180 + 12))              # "Ok"
+    editor_closed
+  done
+else
+  # Three movies: Add Movie three times. The focus is on Init after its box; each Add focuses the
+  # first movie's button, after which Add is (movies + 1) Tabs away.
+  button 416 464 75 21 -2
   refocus
-done
+  button 416 464 75 21 2
+  refocus
+  button 416 464 75 21 3
+  refocus
+  # Each movie's editor: its title typed, its cover and video picked in the file dialogs from the
+  # outside folder, then Ok. The editor's Tab order: title, cover, video, description, Ok, Cancel,
+  # the cover's "...", the video's "...".
+  for i in 1 2 3; do
+    button 404 $((64 + 40 * (i - 1))) 173 37 $((i - 1))
+    editor=$(e2e_wait_window "^Edit Media Title$") || e2e_fail "no editor for movie $i"
+    sleep 0.2
+    xdotool key ctrl+a type "Movie $i"
+    key Tab 6
+    key space
+    e2e_wait_window "^Select JPG-File for Cover-Display" >/dev/null || e2e_fail "no cover dialog"
+    sleep 0.3
+    xdotool type --delay 20 "$elsewhere/cover$i.jpg"
+    key Return
+    brought "cover$i.jpg" Images
+    sleep 0.3
+    xdotool windowfocus --sync "$editor"
+    sleep 0.2
+    key Tab
+    key space
+    e2e_wait_window "^Open$" >/dev/null || e2e_fail "no video dialog"
+    sleep 0.3
+    xdotool type --delay 20 "$elsewhere/film$i.avi"
+    key Return
+    brought "film$i.avi" Movies
+    sleep 0.3
+    xdotool windowfocus --sync "$editor"
+    sleep 0.2
+    key shift+Tab 3
+    key space
+    editor_closed
+    refocus
+  done
+fi
 
 # Save, answered Yes: the check runs. The player stays a new disc's: each viewer's own player.
 # The focus is on the first movie.

@@ -260,3 +260,22 @@ e2e_click() {
   xdotool click 1
   sleep "$E2E_SETTLE"
 }
+
+# e2e_drag FROM_X FROM_Y TO_X TO_Y: presses the button at one point, moves the pointer to the
+# other in steps, as a hand does, and lets go there: a drag and drop between two windows.
+e2e_drag() {
+  local i steps=8
+  e2e_move "$1" "$2"
+  xdotool mousedown 1
+  sleep 0.3
+  for ((i = 1; i <= steps; i++)); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    sleep 0.1
+  done
+  # The target answers the drag only after its own pointer events: a last small move, then a
+  # pause, before the button goes up.
+  xdotool mousemove $(($3 + 2)) $(($4 + 2))
+  sleep 0.3
+  xdotool mouseup 1
+  sleep "$E2E_SETTLE"
+}
