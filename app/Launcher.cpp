@@ -338,8 +338,10 @@ void TForm1::ShowCover(const QImage& drawn)
 
 void TForm1::ShowStatus(const QString& text)
 {
-    // The status line is as wide as its text.
+    // The status line is as wide as its text, and not there at all without one: a screen reader
+    // would offer an empty line as a nameless label.
     ui->Label1->setText(text);
+    ui->Label1->setHidden(text.isEmpty());
     ui->Label1->resize(text.isEmpty() ? 0 : ui->Label1->sizeHint().width(),
                        qRound(13 * WindowScale));
     PlaceCheckLine();
@@ -543,7 +545,10 @@ void TForm1::dropEvent(QDropEvent* e)
     if (videos.isEmpty())
         return;
     e->acceptProposedAction();
-    AddDroppedVideos(videos);
+    // The copying comes after the drop is answered: the file manager the files came from is not
+    // held up while a large video is copied.
+    QMetaObject::invokeMethod(
+        this, [this, videos] { AddDroppedVideos(videos); }, Qt::QueuedConnection);
 }
 
 // A movie for each video, titled by the file's name, its video brought into the disc.

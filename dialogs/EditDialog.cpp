@@ -133,8 +133,14 @@ void TForm2::dropEvent(QDropEvent* event)
     if (!file)
         return;
     event->acceptProposedAction();
-    if (IsPictureFileName(*file))
-        BringIn(ui->Edit2, PicturesFolder, *file);
-    else if (IsVideoFileName(*file))
-        BringIn(ui->Edit3, VideosFolder, *file);
+    // Copied after the drop is answered, so that the file manager is not held up meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this, dropped = *file] {
+            if (IsPictureFileName(dropped))
+                BringIn(ui->Edit2, PicturesFolder, dropped);
+            else if (IsVideoFileName(dropped))
+                BringIn(ui->Edit3, VideosFolder, dropped);
+        },
+        Qt::QueuedConnection);
 }

@@ -124,6 +124,11 @@ if [ "$mode" = mouse ]; then
   sleep 0.5
   e2e_drag 920 50 $((ox + 300)) $((oy + 300))
   for i in 1 2 3; do brought "film$i.avi" Movies; done
+  # The file manager hears that its files were taken (the drop's answer reaches it in its turn).
+  for _ in $(seq 50); do
+    grep -qx copied "$E2E_TMP/spawn-$videos_source.log" && break
+    sleep 0.1
+  done
   grep -qx copied "$E2E_TMP/spawn-$videos_source.log" || e2e_fail "the drop was not taken"
   kill "$videos_source"
   for i in 1 2 3; do
@@ -192,8 +197,15 @@ fi
 # The focus is on the first movie.
 button 520 488 55 21 8
 answer "^Question$" Return
+# Save makes the catalogue safe on the disk before it is in place, which takes a while when the
+# machine is busy writing (other tests' large files).
+for _ in $(seq 300); do
+  grep -qs $'^Entries=3\r$' pelmo.ini && break
+  sleep 0.1
+done
+grep -qs $'^Entries=3\r$' pelmo.ini ||
+  e2e_fail "the catalogue holds: $(head -3 pelmo.ini 2>&1)"
 refocus
-grep -q $'^Entries=3\r$' pelmo.ini || e2e_fail "the catalogue holds: $(head -3 pelmo.ini)"
 
 # Problems: the list is empty (the check of the same folder by launcher-check agrees).
 button 404 696 66 17 2

@@ -64,8 +64,9 @@ TEST_F(Authoring, AddAppendsAnEmptyMovieUpToTen)
     EXPECT_EQ(boxes[0].caption, "Error");
 }
 
-// Files dropped on the window, as a file manager drops them.
-bool Drop(QWidget& window, const QStringList& files)
+// Files dropped on the window, as a file manager drops them. The drop is answered before anything
+// is copied, so that the file manager is free again at once; then the window takes its turn.
+bool Drop(QWidget& window, const QStringList& files, std::size_t* entriesBeforeCopying = nullptr)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -79,6 +80,9 @@ bool Drop(QWidget& window, const QStringList& files)
         return false;
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
+    if (entriesBeforeCopying)
+        *entriesBeforeCopying = static_cast<TForm1&>(window).Entries.size();
+    QCoreApplication::processEvents();
     return true;
 }
 
@@ -96,7 +100,9 @@ TEST_F(Authoring, DroppedVideosBecomeMoviesUpToTen)
         WriteBytes(outside.File(name), name);
         files << QString::fromStdString(outside.File(name));
     }
-    ASSERT_TRUE(Drop(form, files));
+    std::size_t whenDropped = 0;
+    ASSERT_TRUE(Drop(form, files, &whenDropped));
+    EXPECT_EQ(whenDropped, 7u) << "the file manager waited for the copying";
     ASSERT_EQ(form.Entries.size(), 10u);
     EXPECT_EQ(form.Entries[7]->Title, "Summer at the Lake");
     EXPECT_EQ(form.Entries[7]->Video, "Summer at the Lake.mp4");

@@ -114,6 +114,7 @@ TEST_F(Preview, MissingOrEmptyPictureBlackensTheAreaAndSaysSo)
     form.ButtonMouseMove(1);
     EXPECT_EQ(form.StatusLine()->text(), "Can't load file -> images/cover2.jpg");
     EXPECT_TRUE(form.StatusLine()->width() > 0);
+    EXPECT_TRUE(form.StatusLine()->isVisible());
     EXPECT_TRUE(ColourNear(CoverPixel(100, 100), Qt::black, 0));
     EXPECT_EQ(form.Description()->toPlainText(), "About film 2\nsecond line");
     EXPECT_EQ(form.Selected, 1);
@@ -124,6 +125,7 @@ TEST_F(Preview, MissingOrEmptyPictureBlackensTheAreaAndSaysSo)
     form.ButtonMouseMove(2);
     EXPECT_EQ(form.StatusLine()->text(), "");
     EXPECT_EQ(form.StatusLine()->width(), 0);
+    EXPECT_FALSE(form.StatusLine()->isVisible()) << "an empty line is nothing to read";
     EXPECT_TRUE(ColourNear(CoverPixel(100, 100), Qt::black, 0));
     EXPECT_EQ(QDir::currentPath(), FolderPath(elsewhere));
     QDir::setCurrent(disc());

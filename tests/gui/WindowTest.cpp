@@ -295,6 +295,7 @@ TEST_F(Window, RightToLeftTitlesAndDescriptionsAreLaidOutFromTheRight)
 
 TEST_F(Window, AScreenReaderReadsTheWindowItsMoviesAndTheCover)
 {
+    WriteCovers();  // so the status line has nothing to say
     TForm1& form = ShowOn(DesignScreen(), CatalogueText({"Summer", "Winter"}, {"DivX"}));
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
     ASSERT_TRUE(window);
@@ -314,8 +315,13 @@ TEST_F(Window, AScreenReaderReadsTheWindowItsMoviesAndTheCover)
         ASSERT_TRUE(widget);
         EXPECT_FALSE(widget->isHidden()) << widget->objectName().toStdString();
         names << widget->objectName();
+        // Each says something: a control or text without a name is read out as nothing.
+        EXPECT_FALSE(child->text(QAccessible::Name).isEmpty() &&
+                     child->text(QAccessible::Value).isEmpty())
+            << widget->objectName().toStdString();
     }
-    for (const char* hidden : {"Button3", "Button10", "Button12", "Button17", "Add", "Init"})
+    for (const char* hidden :
+         {"Button3", "Button10", "Button12", "Button17", "Add", "Init", "Label1"})
         EXPECT_FALSE(names.contains(hidden)) << hidden;
     for (const char* shown : {"Button1", "Button2", "Button11", "Exit", "Image1", "Memo1"})
         EXPECT_TRUE(names.contains(shown)) << shown;

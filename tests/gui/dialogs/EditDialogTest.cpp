@@ -500,8 +500,13 @@ TEST_F(EditDialog, ADroppedPictureIsTheCoverAndADroppedVideoTheVideo)
             EXPECT_EQ(enter.isAccepted(), std::string(name) != "notes.txt") << name;
             if (!enter.isAccepted())
                 continue;
+            const QString cover = Edit("Edit2")->text(), video = Edit("Edit3")->text();
             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&form, &drop);
+            // The drop is answered first; the file comes in on the editor's next turn.
+            EXPECT_EQ(Edit("Edit2")->text(), cover) << name;
+            EXPECT_EQ(Edit("Edit3")->text(), video) << name;
+            QCoreApplication::processEvents();
         }
     }));
     EXPECT_EQ(Edit("Edit2")->text(), "Holiday.JPG");
