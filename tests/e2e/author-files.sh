@@ -31,23 +31,20 @@ e2e_click $((ex + 348 + 8)) $((ey + 52 + 10))                # "..." of the vide
 e2e_wait_window "^Open$" >/dev/null || e2e_fail "no file dialog"
 xdotool type --delay 20 "$elsewhere/Lake.mp4"
 xdotool key Return
-for _ in $(seq 50); do [ -s "$disc/Movies/Lake.mp4" ] && break; sleep 0.1; done
-cmp -s "$elsewhere/Lake.mp4" "$disc/Movies/Lake.mp4" ||
+e2e_until 30 cmp -s "$elsewhere/Lake.mp4" "$disc/Movies/Lake.mp4" ||
   e2e_fail "the video was not brought into the disc: $(ls -la "$disc" "$disc/Movies" 2>&1)"
 e2e_click $((ex + 348 + 8)) $((ey + 28 + 10))                # "..." of the cover
 e2e_wait_window "^Select JPG-File for Cover-Display" >/dev/null || e2e_fail "no cover dialog"
 xdotool type --delay 20 "$elsewhere/Lake cover.jpg"
 xdotool key Return
-for _ in $(seq 50); do [ -s "$disc/images/Lake cover.jpg" ] && break; sleep 0.1; done
-cmp -s "$elsewhere/Lake cover.jpg" "$disc/images/Lake cover.jpg" ||
+e2e_until 30 cmp -s "$elsewhere/Lake cover.jpg" "$disc/images/Lake cover.jpg" ||
   e2e_fail "the cover was not brought into the disc: $(ls -laR "$disc" 2>&1)"
 [ ! -e "$disc/Images" ] || e2e_fail "a second pictures' folder was made: $(ls "$disc")"
 e2e_click $((ex + 212 + 37)) $((ey + 180 + 12))              # "Ok"
 e2e_click $(e2e_centre "$ox" "$oy" 520 488 55 21)            # "Save"
 e2e_wait_window "^Question$" >/dev/null || e2e_fail "no question before saving"
 xdotool key Return
-for _ in $(seq 50); do [ -s pelmo.ini ] && break; sleep 0.1; done
-grep -q $'^Video=Lake.mp4\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
+e2e_until 30 grep -qs $'^Video=Lake.mp4\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
 grep -q $'^Title=Summer at the Lake\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
 grep -q $'^JPG=Lake cover.jpg\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
 [ "$(LC_ALL=C ls "$elsewhere")" = $'Lake cover.jpg\nLake.mp4' ] ||

@@ -35,8 +35,8 @@ e2e_colour_near "$before" "$after" 10 && e2e_fail "no fifth movie button appeare
 e2e_click $(e2e_centre "$ox" "$oy" 520 488 55 21)            # "Save"
 e2e_wait_window "^Question$" >/dev/null || e2e_fail "no question before saving"
 xdotool key Return                                            # Yes is the default answer
-sleep 0.5
-grep -q $'^Entries=5\r$' pelmo.ini || e2e_fail "the catalogue holds: $(head -3 pelmo.ini)"
+e2e_until 30 grep -q $'^Entries=5\r$' pelmo.ini ||
+  e2e_fail "the catalogue holds: $(head -3 pelmo.ini)"
 grep -q $'^\\[Section5\\]\r$' pelmo.ini || e2e_fail "no section for the new movie"
 
 # After the save, closing asks nothing.

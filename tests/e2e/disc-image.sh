@@ -125,11 +125,8 @@ if [ "$mode" = mouse ]; then
   e2e_drag 920 50 $((ox + 300)) $((oy + 300))
   for i in 1 2 3; do brought "film$i.avi" Movies; done
   # The file manager hears that its files were taken (the drop's answer reaches it in its turn).
-  for _ in $(seq 50); do
-    grep -qx copied "$E2E_TMP/spawn-$videos_source.log" && break
-    sleep 0.1
-  done
-  grep -qx copied "$E2E_TMP/spawn-$videos_source.log" || e2e_fail "the drop was not taken"
+  e2e_until 5 grep -qx copied "$E2E_TMP/spawn-$videos_source.log" ||
+    e2e_fail "the drop was not taken"
   kill "$videos_source"
   for i in 1 2 3; do
     e2e_click $(e2e_centre "$ox" "$oy" 404 $((64 + 40 * (i - 1))) 173 37)
@@ -199,11 +196,7 @@ button 520 488 55 21 8
 answer "^Question$" Return
 # Save makes the catalogue safe on the disk before it is in place, which takes a while when the
 # machine is busy writing (other tests' large files).
-for _ in $(seq 300); do
-  grep -qs $'^Entries=3\r$' pelmo.ini && break
-  sleep 0.1
-done
-grep -qs $'^Entries=3\r$' pelmo.ini ||
+e2e_until 30 grep -qs $'^Entries=3\r$' pelmo.ini ||
   e2e_fail "the catalogue holds: $(head -3 pelmo.ini 2>&1)"
 refocus
 

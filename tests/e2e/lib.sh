@@ -30,6 +30,18 @@ e2e_fail() {
   exit 1
 }
 
+# e2e_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds (status 0)
+# or SECONDS have passed (status 1). For what the program does in its own time: a file saved, a
+# window gone. A busy machine may take seconds where an idle one takes a moment.
+e2e_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
 e2e_log() {
   echo "e2e: $*" >&2
 }

@@ -115,7 +115,7 @@ add_and_save() {
   e2e_click $(e2e_centre "$ox" "$oy" 520 488 55 21) # "Save"
   e2e_wait_window "^Question$" 30 >/dev/null || e2e_fail "no question before saving"
   xdotool key Return # Yes is the default answer
-  sleep 1
+  e2e_until 60 grep -q $'^Entries=6\r$' "$folder/pelmo.ini" || e2e_fail "$folder: nothing saved"
   e2e_click $(e2e_centre "$ox" "$oy" 404 512 173 41) # "Exit"
   wait_ended "$pid" || e2e_fail "the launcher did not end after Exit"
 }
