@@ -13,23 +13,12 @@ plain=$build/bench/bench_startup_plain
 runs=${RUNS:-30}
 
 source "$top/tests/e2e/lib.sh"
+source "$top/bench/ten-movie-disc.sh"
 e2e_start_x                       # also makes E2E_TMP, removed on exit
 disc=$E2E_TMP/disc
-demo=$top/examples/demo-disc
-mkdir -p "$disc/Images"
-cp "$demo"/Images/* "$disc/Images/"
-first_cover=$(ls "$disc/Images" | head -n 1)
-{
-  printf '[Global]\r\nEntries=10\r\nCommand=xdg-open\r\nParams=%%s\r\nCodecs=2\r\n'
-  printf 'Codec0=DivX\r\nCodecExe0=divx.sh\r\nCodec1=Xvid\r\nCodecExe1=xvid.sh\r\n'
-  for i in $(seq 1 10); do
-    printf '[Section%d]\r\nTitle=Movie number %d\r\nJPG=%s\r\nVideo=film%d.avi\r\n' "$i" "$i" "$first_cover" "$i"
-    printf 'Description=A description of movie %d\\nwith a second line\r\n' "$i"
-  done
-} >"$disc/pelmo.ini"
-cd "$disc"
 # The plain window shows the buttons the launcher shows and draws the cover it shows first.
-export BENCH_FIRST_COVER=Images/$first_cover BENCH_MOVIES=10 BENCH_CODECS=2
+bench_ten_movie_disc "$disc" xdg-open .sh
+cd "$disc"
 
 # Medians of CPU time and wall time over $runs interleaved rounds (bench/startup_times.py), then
 # the instructions each program runs (callgrind: the same count on every run, whatever the load).

@@ -15,24 +15,14 @@ wine_run=$top/tests/windows/wine-run
 runs=${RUNS:-20}
 
 source "$top/tests/e2e/lib.sh"
+source "$top/bench/ten-movie-disc.sh"
 e2e_start_x
 # Qt reads this on Windows too, and the Windows program has only its own platform plugin.
 unset QT_QPA_PLATFORM
 disc=$E2E_TMP/disc
-mkdir -p "$disc/Images"
-cp "$top"/examples/demo-disc/Images/* "$disc/Images/"
-first_cover=$(ls "$disc/Images" | head -n 1)
-{
-  printf '[Global]\r\nEntries=10\r\nCommand=notepad\r\nParams=%%s\r\nCodecs=2\r\n'
-  printf 'Codec0=DivX\r\nCodecExe0=divx.exe\r\nCodec1=Xvid\r\nCodecExe1=xvid.exe\r\n'
-  for i in $(seq 1 10); do
-    printf '[Section%d]\r\nTitle=Movie number %d\r\nJPG=%s\r\nVideo=film%d.avi\r\n' "$i" "$i" "$first_cover" "$i"
-    printf 'Description=A description of movie %d\\nwith a second line\r\n' "$i"
-  done
-} >"$disc/pelmo.ini"
-cd "$disc"
 # The plain window shows the buttons the launcher shows and draws the cover it shows first.
-export BENCH_FIRST_COVER=Images/$first_cover BENCH_MOVIES=10 BENCH_CODECS=2
+bench_ten_movie_disc "$disc" notepad .exe
+cd "$disc"
 export WINEDEBUG=-all
 # The end-to-end test's Wine prefix, whose session has its desktop on an X display
 # (tests/windows/e2e.sh).

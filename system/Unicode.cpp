@@ -102,30 +102,40 @@ void AppendUtf8(std::string& out, char32_t codePoint)
     }
 }
 
-std::string Utf16LeToUtf8(std::string_view utf16)
+namespace {
+
+// Each code point of UTF-16LE in turn: `whole` takes the characters (a pair of surrogates as the
+// one it stands for), `lone` a surrogate without its partner.
+template <typename Whole, typename Lone>
+void ForEachUtf16Le(std::string_view utf16, Whole whole, Lone lone)
 {
-    std::string out;
-    out.reserve(utf16.size());
     const std::size_t units = utf16.size() / 2;
-    auto unitAt = [&](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(utf16[2 * i])) |
-               static_cast<char32_t>(static_cast<unsigned char>(utf16[2 * i + 1])) << 8;
-    };
     for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = unitAt(i);
+        const char32_t unit = UnitAt(utf16, i);
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-            const char32_t low = unitAt(i + 1);
+            const char32_t low = UnitAt(utf16, i + 1);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                whole(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        if (unit >= 0xD800 && unit <= 0xDFFF)
-            AppendUtf8(out, ReplacementCharacter);
+        if (IsSurrogate(unit))
+            lone(unit);
         else
-            AppendUtf8(out, unit);
+            whole(unit);
     }
+}
+
+}  // namespace
+
+std::string Utf16LeToUtf8(std::string_view utf16)
+{
+    std::string out;
+    out.reserve(utf16.size());
+    ForEachUtf16Le(
+        utf16, [&](char32_t codePoint) { AppendUtf8(out, codePoint); },
+        [&](char32_t) { AppendUtf8(out, ReplacementCharacter); });
     return out;
 }
 
@@ -140,13 +150,7 @@ std::string Utf8ToUtf16Le(std::string_view utf8)
             codePoint = *next;
         else
             ++pos;
-        if (codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            AppendUtf16Le(out, 0xD800 + (codePoint >> 10));
-            AppendUtf16Le(out, 0xDC00 + (codePoint & 0x3FF));
-        } else {
-            AppendUtf16Le(out, codePoint);
-        }
+        AppendCodePointUtf16Le(out, codePoint);
     }
     return out;
 }
@@ -155,22 +159,9 @@ std::string Utf16LeToText(std::string_view utf16)
 {
     std::string out;
     out.reserve(utf16.size());
-    const std::size_t units = utf16.size() / 2;
-    for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = UnitAt(utf16, i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-            const char32_t low = UnitAt(utf16, i + 1);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        if (IsSurrogate(unit))
-            AppendSurrogateForm(out, unit);
-        else
-            AppendUtf8(out, unit);
-    }
+    ForEachUtf16Le(
+        utf16, [&](char32_t codePoint) { AppendUtf8(out, codePoint); },
+        [&](char32_t unit) { AppendSurrogateForm(out, unit); });
     return out;
 }
 

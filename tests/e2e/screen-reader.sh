@@ -36,5 +36,8 @@ grep -qP "^\d+\ttext\tDescription\t" "$tree" || fail_tree "the description is mi
 grep -qP "^\d+\tscroll bar\t" "$tree" && fail_tree "a hidden scroll bar is in the tree"
 grep -qP "\t(image|label|icon)\tCover of Movie 1\t" "$tree" ||
   fail_tree "the cover is not named for its movie"
+# Nothing is read out as nothing: the status line with nothing to say is not there.
+grep -qP "^\d+\t(label|image|icon|push button|text)\t\t" "$tree" &&
+  fail_tree "a nameless control or text is in the tree"
 [ -n "${E2E_KEEP_TREE:-}" ] && cp "$tree" "$E2E_KEEP_TREE"
 echo "e2e screen-reader: ok"

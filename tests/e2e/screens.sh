@@ -9,52 +9,28 @@ launcher=$(realpath "$1")
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/make-disc.sh"
+source "$here/desktop.sh"
 
 PANEL=48
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 disc=$E2E_TMP/disc
 e2e_make_disc "$disc" xdg-open '%s'
 
-# The free area of the screen as the window manager says it: "X Y WIDTH HEIGHT".
-work_area() {
-  xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\).*/\1 \2 \3 \4/p'
-}
-
-# A screen of the size with openbox and the panel; waits until the panel's room is taken off.
+# A screen of the size with openbox and the panel.
 start_desktop() {
-  local size=$1 width height deadline
-  E2E_SCREEN="${size}x24" e2e_start_x
-  width=${size%x*} height=${size#*x}
-  e2e_spawn openbox --sm-disable
-  deadline=$((SECONDS + 10))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    ((SECONDS < deadline)) || e2e_fail "openbox did not start"
-    sleep 0.1
-  done
-  e2e_spawn /usr/bin/python3 "$here/panel.py" "$PANEL"
-  until [ "$(work_area)" = "0 0 $width $((height - PANEL))" ] &&
-    xwininfo -name "e2e panel" 2>/dev/null | grep -q "Absolute upper-left Y: *$((height - PANEL))$"; do
-    ((SECONDS < deadline)) || e2e_fail "the panel's room is not taken off: $(work_area)"
-    sleep 0.1
-  done
+  E2E_SCREEN="${1}x24" e2e_start_x
+  e2e_start_desktop "$PANEL"
 }
 
 # Starts the launcher at the scale factor; sets WID and the window's X Y W H once it has stopped
 # moving (the window manager maps it where the program asked).
 show_window() {
-  local scale=$1 geometry last="" same=0 tries
+  local settled
   cd "$disc"
-  e2e_spawn env QT_SCALE_FACTOR="$scale" "$launcher"
+  e2e_spawn env QT_SCALE_FACTOR="$1" "$launcher"
   cd - >/dev/null
-  WID=$(e2e_wait_window "Tamble's DVD Video Launcher")
-  for ((tries = 0; tries < 50 && same < 3; tries++)); do
-    geometry=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-      /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
-    if [ "$geometry" = "$last" ]; then same=$((same + 1)); else same=0; fi
-    last=$geometry
-    sleep 0.1
-  done
-  read -r X Y W H <<<"$geometry"
+  settled=$(e2e_settled_window "Tamble's DVD Video Launcher") || e2e_fail "no launcher window"
+  read -r WID X Y W H <<<"$settled"
 }
 
 # Keys go to the window with the focus, as a person's do: the window manager gives it the focus.
@@ -72,28 +48,12 @@ close_window() {
   done
 }
 
-# The mean absolute difference of two pictures of the same size, from 0 to 1.
-difference() {
-  local out
-  out=$(compare -metric MAE "$1" "$2" null: 2>&1) || true   # compare's status: 1 when they differ
-  sed -n 's/.*(\(.*\)).*/\1/p' <<<"$out"
-}
-
-# The share of pixels of two pictures of WIDTH by HEIGHT that differ by more than a third: text
-# drawn at another size differs at its edges, a control out of place or something covering the
-# window in whole blocks.
-clearly_apart() {
-  local out
-  out=$(compare -metric AE -fuzz 33% "$1" "$2" null: 2>&1) || true
-  awk -v n="$out" -v w="$3" -v h="$4" 'BEGIN { printf "%.4f\n", n / (w * h) }'
-}
-
 reference=$E2E_TMP/design.png
 # check_screen SIZE SCALE: shows the window, checks it, leaves it open (WID X Y W H set).
 check_screen() {
   local size=$1 scale=$2 fx fy fw fh shot diff=0 apart=0 area
   show_window "$scale"
-  area=$(work_area)
+  area=$(e2e_work_area)
   read -r fx fy fw fh <<<"$area"
   # In X's pixels the free area is the work area; Qt's scale factor only changes its units.
   ((X >= fx && Y >= fy && X + W <= fx + fw && Y + H <= fy + fh)) ||
@@ -111,8 +71,8 @@ check_screen() {
     cp "$E2E_TMP/window.png" "$reference"
   else
     convert "$reference" -filter Triangle -resize "${W}x${H}!" "$E2E_TMP/expected.png"
-    diff=$(difference "$E2E_TMP/window.png" "$E2E_TMP/expected.png")
-    apart=$(clearly_apart "$E2E_TMP/window.png" "$E2E_TMP/expected.png" "$W" "$H")
+    diff=$(e2e_difference "$E2E_TMP/window.png" "$E2E_TMP/expected.png")
+    apart=$(e2e_clearly_apart "$E2E_TMP/window.png" "$E2E_TMP/expected.png" "$W" "$H")
     awk -v d="$diff" -v a="$apart" 'BEGIN { exit !(d < 0.05 && a < 0.04) }' ||
       e2e_fail "$size at $scale: the window differs from the design by $diff ($apart of its pixels clearly)"
   fi

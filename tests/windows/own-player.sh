@@ -101,5 +101,8 @@ said=$("$wine_run" "$helper" box-text "Error excuting") || e2e_fail "movie 7: no
 play 1
 leftovers=$(ls "$disc" | grep -v -x -e Movies -e Images -e pelmo.ini || true)
 [ -z "$leftovers" ] || e2e_fail "a refused movie ran: $leftovers"
+# The prefix is shared with the other Windows walks: the made-up kind goes with this test's player.
+"$wine_run" reg delete 'HKCR\.lmov' /f >/dev/null
+"$wine_run" reg delete 'HKCR\LauncherTest.Movie' /f >/dev/null
 "$wine_run" --stop "$LAUNCHER_WINEPREFIX"
 echo "e2e windows own player: ok"

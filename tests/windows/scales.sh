@@ -19,6 +19,7 @@ launcher=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
 source "$here/../e2e/make-disc.sh"
+source "$here/../e2e/desktop.sh"
 
 WIDTH=1600 HEIGHT=1200 PANEL=48
 E2E_SCREEN=${WIDTH}x${HEIGHT}x24 e2e_start_x
@@ -31,21 +32,8 @@ export LAUNCHER_WINEPREFIX=${LAUNCHER_WINEPREFIX:-$(dirname "$launcher")/wine-sc
 trap '"$wine_run" --stop "$LAUNCHER_WINEPREFIX"; _e2e_cleanup' EXIT
 unset QT_QPA_PLATFORM
 
-work_area() {
-  xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\).*/\1 \2 \3 \4/p'
-}
-e2e_spawn openbox --sm-disable
-deadline=$((SECONDS + 10))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  ((SECONDS < deadline)) || e2e_fail "openbox did not start"
-  sleep 0.1
-done
-e2e_spawn /usr/bin/python3 "$here/../e2e/panel.py" "$PANEL"
-until [ "$(work_area)" = "0 0 $WIDTH $((HEIGHT - PANEL))" ]; do
-  ((SECONDS < deadline)) || e2e_fail "the panel's room is not taken off: $(work_area)"
-  sleep 0.1
-done
-read -r FX FY FW FH <<<"$(work_area)"
+e2e_start_desktop "$PANEL"
+read -r FX FY FW FH <<<"$(e2e_work_area)"
 
 # The disc: the first cover is detailed (noise in grains of four pixels, 1400x2000, more than any
 # of these scales needs), so that a blown-up picture shows as one.
@@ -69,21 +57,12 @@ set_resolution() {
 
 # Shows the window; sets WID and its X Y W H once it has stopped moving.
 show_window() {
-  local geometry last="" same=0 tries
+  local settled
   cd "$disc"
   e2e_spawn "$wine_run" "$launcher"
   cd - >/dev/null
-  WID=$(e2e_wait_window "^Tamble's DVD Video Launcher$" 90) || e2e_fail "no launcher window"
-  for ((tries = 0; tries < 100 && same < 5; tries++)); do
-    # Wine may replace the X window it first mapped: the one with the caption now is measured.
-    WID=$(e2e_wait_window "^Tamble's DVD Video Launcher$" 10) || e2e_fail "the launcher window went"
-    geometry=$(xwininfo -id "$WID" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-      /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
-    if [ "$geometry" = "$last" ]; then same=$((same + 1)); else same=0; fi
-    last=$geometry
-    sleep 0.1
-  done
-  read -r X Y W H <<<"$geometry"
+  settled=$(e2e_settled_window "^Tamble's DVD Video Launcher$" 90) || e2e_fail "no launcher window"
+  read -r WID X Y W H <<<"$settled"
 }
 
 close_window() {
@@ -93,18 +72,6 @@ close_window() {
   xdotool key Escape
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
   e2e_fail "Escape did not end the launcher"
-}
-
-# mae A B: the mean absolute difference of two pictures of the same size, from 0 to 1.
-mae() {
-  compare -metric MAE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p' || true
-}
-
-# The share of pixels that differ by more than a third (see tests/e2e/screens.sh).
-clearly_apart() {
-  local out
-  out=$(compare -metric AE -fuzz 33% "$1" "$2" null: 2>&1) || true
-  awk -v n="$out" -v w="$3" -v h="$4" 'BEGIN { printf "%.4f\n", n / (w * h) }'
 }
 
 # detail PICTURE: how much fine detail a picture holds, the spread of its grey Laplacian; a
@@ -162,8 +129,8 @@ check() {
     diff=0 apart=0
   else
     convert "$reference" -filter Triangle -resize "${W}x${H}!" "${cover_mask[@]}" "$E2E_TMP/expected.png"
-    diff=$(mae "$E2E_TMP/design-part.png" "$E2E_TMP/expected.png")
-    apart=$(clearly_apart "$E2E_TMP/design-part.png" "$E2E_TMP/expected.png" "$W" "$H")
+    diff=$(e2e_difference "$E2E_TMP/design-part.png" "$E2E_TMP/expected.png")
+    apart=$(e2e_clearly_apart "$E2E_TMP/design-part.png" "$E2E_TMP/expected.png" "$W" "$H")
     awk -v d="$diff" -v a="$apart" 'BEGIN { exit !(d < 0.05 && a < 0.04) }' ||
       e2e_fail "$dpi dpi: the window differs from the design by $diff ($apart of its pixels clearly)"
   fi
