@@ -46,6 +46,29 @@ void AppendCodePointUtf16Le(std::string& out, char32_t codePoint)
     }
 }
 
+// Each code point of UTF-16LE in turn: `whole` takes the characters (a pair of surrogates as the
+// one it stands for), `lone` a surrogate without its partner.
+template <typename Whole, typename Lone>
+void ForEachUtf16Le(std::string_view utf16, Whole whole, Lone lone)
+{
+    const std::size_t units = utf16.size() / 2;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char32_t unit = UnitAt(utf16, i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
+            const char32_t low = UnitAt(utf16, i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                whole(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (IsSurrogate(unit))
+            lone(unit);
+        else
+            whole(unit);
+    }
+}
+
 }  // namespace
 
 std::optional<char32_t> NextUtf8CodePoint(std::string_view bytes, std::size_t& pos)
@@ -101,33 +124,6 @@ void AppendUtf8(std::string& out, char32_t codePoint)
         out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
     }
 }
-
-namespace {
-
-// Each code point of UTF-16LE in turn: `whole` takes the characters (a pair of surrogates as the
-// one it stands for), `lone` a surrogate without its partner.
-template <typename Whole, typename Lone>
-void ForEachUtf16Le(std::string_view utf16, Whole whole, Lone lone)
-{
-    const std::size_t units = utf16.size() / 2;
-    for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = UnitAt(utf16, i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-            const char32_t low = UnitAt(utf16, i + 1);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                whole(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        if (IsSurrogate(unit))
-            lone(unit);
-        else
-            whole(unit);
-    }
-}
-
-}  // namespace
 
 std::string Utf16LeToUtf8(std::string_view utf16)
 {

@@ -25,16 +25,19 @@ read -r ox oy < <(e2e_window_origin "$wid")
 e2e_click $(e2e_centre "$ox" "$oy" 416 464 75 21)            # "Add Movie"
 e2e_click $(e2e_centre "$ox" "$oy" 404 64 173 37)            # Button1: edits the new movie
 editor=$(e2e_wait_window "^Edit Media Title$") || e2e_fail "no editor"
+e2e_wait_focus "$editor" || e2e_fail "the editor did not get the keyboard"
 read -r ex ey < <(e2e_window_origin "$editor")
 xdotool type --delay 20 "Summer at the Lake"                 # the title has the focus
 e2e_click $((ex + 348 + 8)) $((ey + 52 + 10))                # "..." of the video
-e2e_wait_window "^Open$" >/dev/null || e2e_fail "no file dialog"
+picker=$(e2e_wait_window "^Open$") || e2e_fail "no file dialog"
+e2e_wait_focus "$picker" || e2e_fail "the file dialog did not get the keyboard"
 xdotool type --delay 20 "$elsewhere/Lake.mp4"
 xdotool key Return
 e2e_until 30 cmp -s "$elsewhere/Lake.mp4" "$disc/Movies/Lake.mp4" ||
   e2e_fail "the video was not brought into the disc: $(ls -la "$disc" "$disc/Movies" 2>&1)"
 e2e_click $((ex + 348 + 8)) $((ey + 28 + 10))                # "..." of the cover
-e2e_wait_window "^Select JPG-File for Cover-Display" >/dev/null || e2e_fail "no cover dialog"
+picker=$(e2e_wait_window "^Select JPG-File for Cover-Display") || e2e_fail "no cover dialog"
+e2e_wait_focus "$picker" || e2e_fail "the cover dialog did not get the keyboard"
 xdotool type --delay 20 "$elsewhere/Lake cover.jpg"
 xdotool key Return
 e2e_until 30 cmp -s "$elsewhere/Lake cover.jpg" "$disc/images/Lake cover.jpg" ||
@@ -42,7 +45,8 @@ e2e_until 30 cmp -s "$elsewhere/Lake cover.jpg" "$disc/images/Lake cover.jpg" ||
 [ ! -e "$disc/Images" ] || e2e_fail "a second pictures' folder was made: $(ls "$disc")"
 e2e_click $((ex + 212 + 37)) $((ey + 180 + 12))              # "Ok"
 e2e_click $(e2e_centre "$ox" "$oy" 520 488 55 21)            # "Save"
-e2e_wait_window "^Question$" >/dev/null || e2e_fail "no question before saving"
+question=$(e2e_wait_window "^Question$") || e2e_fail "no question before saving"
+e2e_wait_focus "$question" || e2e_fail "the question did not get the keyboard"
 xdotool key Return
 e2e_until 30 grep -qs $'^Video=Lake.mp4\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"
 grep -q $'^Title=Summer at the Lake\r$' pelmo.ini || e2e_fail "the catalogue holds: $(cat pelmo.ini)"

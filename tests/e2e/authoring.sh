@@ -33,7 +33,8 @@ after=$(e2e_pixel "$E2E_TMP/added.png" "$bx" "$by")
 e2e_colour_near "$before" "$after" 10 && e2e_fail "no fifth movie button appeared ($after)"
 
 e2e_click $(e2e_centre "$ox" "$oy" 520 488 55 21)            # "Save"
-e2e_wait_window "^Question$" >/dev/null || e2e_fail "no question before saving"
+question=$(e2e_wait_window "^Question$") || e2e_fail "no question before saving"
+e2e_wait_focus "$question" || e2e_fail "the question did not get the keyboard"
 xdotool key Return                                            # Yes is the default answer
 e2e_until 30 grep -q $'^Entries=5\r$' pelmo.ini ||
   e2e_fail "the catalogue holds: $(head -3 pelmo.ini)"

@@ -69,8 +69,9 @@ button() {
 
 # answer TITLE KEY: waits for a box or dialog and answers it with a key.
 answer() {
-  e2e_wait_window "$1" >/dev/null || e2e_fail "no window '$1'"
-  sleep 0.2
+  local box
+  box=$(e2e_wait_window "$1") || e2e_fail "no window '$1'"
+  e2e_wait_focus "$box" || e2e_fail "'$1' did not get the keyboard"
   key "$2"
 }
 
@@ -131,6 +132,7 @@ if [ "$mode" = mouse ]; then
   for i in 1 2 3; do
     e2e_click $(e2e_centre "$ox" "$oy" 404 $((64 + 40 * (i - 1))) 173 37)
     editor=$(e2e_wait_window "^Edit Media Title$") || e2e_fail "no editor for movie $i"
+    e2e_wait_focus "$editor" || e2e_fail "the editor did not get the keyboard"
     read -r ex ey < <(e2e_window_origin "$editor")
     # The title: the video's name, which the author changes.
     e2e_click $((ex + 80 + 140)) $((ey + 4 + 10))
@@ -161,12 +163,12 @@ else
   for i in 1 2 3; do
     button 404 $((64 + 40 * (i - 1))) 173 37 $((i - 1))
     editor=$(e2e_wait_window "^Edit Media Title$") || e2e_fail "no editor for movie $i"
-    sleep 0.2
+    e2e_wait_focus "$editor" || e2e_fail "the editor did not get the keyboard"
     xdotool key ctrl+a type "Movie $i"
     key Tab 6
     key space
-    e2e_wait_window "^Select JPG-File for Cover-Display" >/dev/null || e2e_fail "no cover dialog"
-    sleep 0.3
+    picker=$(e2e_wait_window "^Select JPG-File for Cover-Display") || e2e_fail "no cover dialog"
+    e2e_wait_focus "$picker" || e2e_fail "the cover dialog did not get the keyboard"
     xdotool type --delay 20 "$elsewhere/cover$i.jpg"
     key Return
     brought "cover$i.jpg" Images
@@ -175,8 +177,8 @@ else
     sleep 0.2
     key Tab
     key space
-    e2e_wait_window "^Open$" >/dev/null || e2e_fail "no video dialog"
-    sleep 0.3
+    picker=$(e2e_wait_window "^Open$") || e2e_fail "no video dialog"
+    e2e_wait_focus "$picker" || e2e_fail "the video dialog did not get the keyboard"
     xdotool type --delay 20 "$elsewhere/film$i.avi"
     key Return
     brought "film$i.avi" Movies
@@ -203,7 +205,8 @@ refocus
 # Problems: the list is empty (the check of the same folder by launcher-check agrees).
 button 404 696 66 17 2
 list=$(e2e_wait_window "^Disc Check$") || e2e_fail "no list of problems"
-sleep 0.5
+e2e_wait_focus "$list" || e2e_fail "the list of problems did not get the keyboard"
+sleep 0.3
 read -r lx ly < <(e2e_window_origin "$list")
 e2e_screenshot "$E2E_TMP/problems.png"
 # The list's first row, where a problem would be: white, without a letter.
@@ -220,7 +223,7 @@ refocus
 # Make Image: the image of "My Disc" in the home folder, named by its label.
 button 508 696 69 17 1
 dialog=$(e2e_wait_window "^Make Disc Image$") || e2e_fail "no image dialog"
-sleep 0.3
+e2e_wait_focus "$dialog" || e2e_fail "the image dialog did not get the keyboard"
 read -r dx dy < <(e2e_window_origin "$dialog")
 read -r dw _ < <(e2e_window_size "$dialog")
 # The default button, Make Image, by Return; with the mouse, its button (the first of the row).

@@ -164,6 +164,19 @@ e2e_wait_window() {
   done
 }
 
+# e2e_wait_focus WID [TIMEOUT]: waits (10 s unless told) until the window has the keyboard, as a
+# new dialog takes it a moment after it shows; keys typed before would go to the window below.
+e2e_wait_focus() {
+  e2e_until "${2:-10}" _e2e_has_focus "$1" || {
+    e2e_log "window $1 did not get the keyboard (it is at $(xdotool getwindowfocus 2>&1))"
+    return 1
+  }
+}
+
+_e2e_has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
 # e2e_window_origin WID: prints "X Y", the top left corner of the window's client area in
 # screen coordinates. Without a window manager a top-level window is a child of the root
 # with no frame around it; xdotool gives the corner outside the window's own X border, which

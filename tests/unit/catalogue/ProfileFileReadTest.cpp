@@ -125,8 +125,8 @@ TEST(ProfileFileRead, FollowsWindows)
          "caf\xc3\xa9"},
         {"UTF-16LE mark alone", "\xFF\xFE", "S", "k", "dflt", "dflt"},
         {"UTF-16LE surrogate pair, one character",
-         "\xFF\xFE"s + Utf16Le("[S]\r\nk=") + "\x3D\xD8\x00\xDE"s + Utf16Le("!\r\n"), "S", "k",
-         "", "\xF0\x9F\x98\x80!"},
+         "\xFF\xFE"s + Utf16Le("[S]\r\nk=") + "\x3D\xD8\x00\xDE"s + Utf16Le("!\r\n"), "S", "k", "",
+         "\xF0\x9F\x98\x80!"},
     };
     for (const ReadCase& c : cases) {
         const ProfileFile file(c.file);
