@@ -55,6 +55,14 @@ e2e_move $((x + 60)) $((y + 10))
 eval "$(xdotool getmouselocation --shell)"
 [ "$X $Y" = "$((x + 60)) $((y + 10))" ] || e2e_fail "pointer at $X $Y after e2e_move"
 
+# The keyboard: the window given it is found to have it, the root window not.
+xdotool windowfocus --sync "$wid"
+e2e_wait_focus "$wid" 2 || e2e_fail "e2e_wait_focus missed the window with the keyboard"
+root=$(($(xwininfo -root | awk '/Window id:/ { print $4 }')))
+if e2e_wait_focus "$root" 1 2>/dev/null; then
+  e2e_fail "e2e_wait_focus took the root window for the one with the keyboard"
+fi
+
 # The button sits at the bottom left of xmessage's window.
 e2e_click $((x + 20)) $((y + height - 14))
 for _ in $(seq 50); do
