@@ -738,15 +738,26 @@ bool TForm1::event(QEvent* e)
     return QWidget::event(e);
 }
 
+// The window is fitted and placed before it is made. Moved once it exists (as late as its first
+// show event), it stands in the right place, but under some window managers Qt keeps the place the
+// manager gave it first, the screen's corner: the dialogs over it were centred there, and a
+// screen reader was told the window's controls stood there.
+void TForm1::setVisible(bool visible)
+{
+    if (visible && !ShownBefore) {
+        // The screen the viewer is looking at: the one with the pointer.
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        FitToScreen(screen ? screen : QGuiApplication::primaryScreen());
+    }
+    QWidget::setVisible(visible);
+}
+
 void TForm1::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (ShownBefore)
         return;
     ShownBefore = true;
-    // The screen the viewer is looking at: the one with the pointer.
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    FitToScreen(screen ? screen : QGuiApplication::primaryScreen());
     if (QWindow* window = windowHandle())
         connect(window, &QWindow::screenChanged, this, [this] { RedrawPreview(); });
     // A window that is shown but never made active (no window manager, offscreen) still gets

@@ -78,6 +78,8 @@ public:
     // Puts the window in the middle of the screen's free area, made evenly smaller where the
     // design does not fit there (never larger than the design).
     void FitToScreen(QScreen* screen);
+    // Shown the first time: fitted first, on the screen the viewer is looking at.
+    void setVisible(bool visible) override;
     qreal Scale() const { return WindowScale; }  // of the design: 1, or less on a small screen
     QWidget* FocusMark() const;                  // the ring around the focused control
 

@@ -48,6 +48,32 @@ close_window() {
   done
 }
 
+# over_the_window: a box the window asks stands over the window's middle, where the window is, not
+# where the window manager first put it. In edit mode, Delete Movie asks first.
+over_the_window() {
+  local settled author bx by bw bh dx dy
+  cd "$disc"
+  e2e_spawn "$launcher" edit
+  author=$E2E_LAST_PID
+  cd - >/dev/null
+  settled=$(e2e_settled_window "Edit Mode") || e2e_fail "no edit-mode window"
+  read -r WID X Y W H <<<"$settled"
+  e2e_click $(e2e_centre "$X" "$Y" 494 464 75 21)              # "Delete Movie"
+  settled=$(e2e_settled_window "^Question$") || e2e_fail "Delete Movie asked nothing"
+  read -r _ bx by bw bh <<<"$settled"
+  # Qt leaves room for a frame above and left of the box: its middle is a little up and left.
+  dx=$((bx + bw / 2 - X - W / 2)) dy=$((by + bh / 2 - Y - H / 2))
+  e2e_log "box at $bx,$by ($bw x $bh) over the window at $X,$Y ($W x $H)"
+  ((dx >= -30 && dx <= 30 && dy >= -60 && dy <= 30)) ||
+    e2e_fail "the box stands at $bx,$by ($bw x $bh), not over the middle of the window at $X,$Y ($W x $H)"
+  kill "$author"
+  e2e_until 5 no_window "Edit Mode" || e2e_fail "the edit-mode window stayed"
+}
+
+no_window() {
+  ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+
 reference=$E2E_TMP/design.png
 # check_screen SIZE SCALE: shows the window, checks it, leaves it open (WID X Y W H set).
 check_screen() {
@@ -97,6 +123,7 @@ keys shift+Tab
 e2e_wait_colour "$cover_x" "$cover_y" "${COVER_COLOURS[1]}" 30 >/dev/null ||
   e2e_fail "Shift+Tab back to the second movie does not show its cover"
 close_window "$wid"
+over_the_window
 for scale in 1.25 1.5 2; do
   check_screen 1366x768 "$scale"
   close_window "$WID"
