@@ -108,11 +108,7 @@ brought() {
 
 # editor_closed: waits until the movie's editor is gone.
 editor_closed() {
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^Edit Media Title$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  e2e_fail "the editor stayed open"
+  e2e_until 5 e2e_no_window "^Edit Media Title$" || e2e_fail "the editor stayed open"
 }
 
 if [ "$mode" = mouse ]; then
@@ -206,18 +202,17 @@ refocus
 button 404 696 66 17 2
 list=$(e2e_wait_window "^Disc Check$") || e2e_fail "no list of problems"
 e2e_wait_focus "$list" || e2e_fail "the list of problems did not get the keyboard"
-sleep 0.3
 read -r lx ly < <(e2e_window_origin "$list")
-e2e_screenshot "$E2E_TMP/problems.png"
-# The list's first row, where a problem would be: white, without a letter.
-row=$(convert "$E2E_TMP/problems.png" -crop "400x14+$((lx + 14))+$((ly + 40))" +repage \
-  -format "%[fx:minima.r*255]" info:)
-((${row%.*} > 200)) || e2e_fail "the list shows a problem (darkest $row)"
+# The list's first row, where a problem would be: white, without a letter, once it is drawn.
+row_is_empty() {
+  e2e_screenshot "$E2E_TMP/problems.png"
+  row=$(convert "$E2E_TMP/problems.png" -crop "400x14+$((lx + 14))+$((ly + 40))" +repage \
+    -format "%[fx:minima.r*255]" info:)
+  ((${row%.*} > 200))
+}
+e2e_until 5 row_is_empty || e2e_fail "the list shows a problem (darkest $row)"
 key Escape
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name "^Disc Check$" >/dev/null 2>&1 || break
-  sleep 0.1
-done
+e2e_until 5 e2e_no_window "^Disc Check$" || e2e_fail "the list of problems stayed"
 refocus
 
 # Make Image: the image of "My Disc" in the home folder, named by its label.

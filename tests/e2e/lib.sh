@@ -164,6 +164,12 @@ e2e_wait_window() {
   done
 }
 
+# e2e_no_window NAME: true when no visible window's title matches NAME (see e2e_wait_window); with
+# e2e_until, waits for a window to go.
+e2e_no_window() {
+  ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+
 # e2e_wait_focus WID [TIMEOUT]: waits (10 s unless told) until the window has the keyboard, as a
 # new dialog takes it a moment after it shows; keys typed before would go to the window below.
 e2e_wait_focus() {

@@ -41,11 +41,7 @@ keys() {
 
 close_window() {
   keys Escape
-  local deadline=$((SECONDS + 5))
-  while xdotool search --onlyvisible --name "Tamble's DVD Video Launcher" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || e2e_fail "Escape did not close the window"
-    sleep 0.1
-  done
+  e2e_until 5 e2e_no_window "Tamble's DVD Video Launcher" || e2e_fail "Escape did not close the window"
 }
 
 # over_the_window: a box the window asks stands over the window's middle, where the window is, not
@@ -67,11 +63,7 @@ over_the_window() {
   ((dx >= -30 && dx <= 30 && dy >= -60 && dy <= 30)) ||
     e2e_fail "the box stands at $bx,$by ($bw x $bh), not over the middle of the window at $X,$Y ($W x $H)"
   kill "$author"
-  e2e_until 5 no_window "Edit Mode" || e2e_fail "the edit-mode window stayed"
-}
-
-no_window() {
-  ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+  e2e_until 5 e2e_no_window "Edit Mode" || e2e_fail "the edit-mode window stayed"
 }
 
 reference=$E2E_TMP/design.png
