@@ -29,17 +29,11 @@ e2e_wait_focus "$editor" || e2e_fail "the editor did not get the keyboard"
 read -r ex ey < <(e2e_window_origin "$editor")
 xdotool type --delay 20 "Summer at the Lake"                 # the title has the focus
 e2e_click $((ex + 348 + 8)) $((ey + 52 + 10))                # "..." of the video
-picker=$(e2e_wait_window "^Open$") || e2e_fail "no file dialog"
-e2e_wait_focus "$picker" || e2e_fail "the file dialog did not get the keyboard"
-xdotool type --delay 20 "$elsewhere/Lake.mp4"
-xdotool key Return
+e2e_pick_file "^Open$" "$elsewhere/Lake.mp4"
 e2e_until 30 cmp -s "$elsewhere/Lake.mp4" "$disc/Movies/Lake.mp4" ||
   e2e_fail "the video was not brought into the disc: $(ls -la "$disc" "$disc/Movies" 2>&1)"
 e2e_click $((ex + 348 + 8)) $((ey + 28 + 10))                # "..." of the cover
-picker=$(e2e_wait_window "^Select JPG-File for Cover-Display") || e2e_fail "no cover dialog"
-e2e_wait_focus "$picker" || e2e_fail "the cover dialog did not get the keyboard"
-xdotool type --delay 20 "$elsewhere/Lake cover.jpg"
-xdotool key Return
+e2e_pick_file "^Select JPG-File for Cover-Display" "$elsewhere/Lake cover.jpg"
 e2e_until 30 cmp -s "$elsewhere/Lake cover.jpg" "$disc/images/Lake cover.jpg" ||
   e2e_fail "the cover was not brought into the disc: $(ls -laR "$disc" 2>&1)"
 [ ! -e "$disc/Images" ] || e2e_fail "a second pictures' folder was made: $(ls "$disc")"

@@ -163,20 +163,14 @@ else
     xdotool key ctrl+a type "Movie $i"
     key Tab 6
     key space
-    picker=$(e2e_wait_window "^Select JPG-File for Cover-Display") || e2e_fail "no cover dialog"
-    e2e_wait_focus "$picker" || e2e_fail "the cover dialog did not get the keyboard"
-    xdotool type --delay 20 "$elsewhere/cover$i.jpg"
-    key Return
+    e2e_pick_file "^Select JPG-File for Cover-Display" "$elsewhere/cover$i.jpg"
     brought "cover$i.jpg" Images
     sleep 0.3
     xdotool windowfocus --sync "$editor"
     sleep 0.2
     key Tab
     key space
-    picker=$(e2e_wait_window "^Open$") || e2e_fail "no video dialog"
-    e2e_wait_focus "$picker" || e2e_fail "the video dialog did not get the keyboard"
-    xdotool type --delay 20 "$elsewhere/film$i.avi"
-    key Return
+    e2e_pick_file "^Open$" "$elsewhere/film$i.avi"
     brought "film$i.avi" Movies
     sleep 0.3
     xdotool windowfocus --sync "$editor"

@@ -183,6 +183,16 @@ _e2e_has_focus() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
+# e2e_pick_file TITLE PATH: in the file dialog titled TITLE (a regular expression), once it has
+# the keyboard, types the file's path and Return, as a person picks a file by keyboard.
+e2e_pick_file() {
+  local dialog
+  dialog=$(e2e_wait_window "$1") || e2e_fail "no file dialog '$1'"
+  e2e_wait_focus "$dialog" || e2e_fail "the file dialog '$1' did not get the keyboard"
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+}
+
 # e2e_window_origin WID: prints "X Y", the top left corner of the window's client area in
 # screen coordinates. Without a window manager a top-level window is a child of the root
 # with no frame around it; xdotool gives the corner outside the window's own X border, which
