@@ -184,15 +184,20 @@ bool IsWebAddress(std::string_view text)
     return text.substr(i).starts_with("://");
 }
 
-namespace {
-
-// The extension of a file name after its last dot, in small letters; empty when it has none.
-std::string LowerExtension(std::string_view name)
+std::string_view FileExtension(std::string_view name)
 {
     const std::size_t dot = name.find_last_of(".\\/");
     if (dot == std::string_view::npos || name[dot] != '.')
         return {};
-    std::string extension(name.substr(dot + 1));
+    return name.substr(dot + 1);
+}
+
+namespace {
+
+// The extension in small letters.
+std::string LowerExtension(std::string_view name)
+{
+    std::string extension(FileExtension(name));
     for (char& c : extension) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');

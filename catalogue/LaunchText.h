@@ -53,6 +53,10 @@ bool IsWebAddress(std::string_view text);
 // case), whatever system asks: a disc's player may be there for its Windows viewers.
 bool IsWindowsProgramName(std::string_view name);
 
+// The extension of a file's name after its last dot, as it is written ("AVI" of "film.AVI");
+// empty when the name has none.
+std::string_view FileExtension(std::string_view name);
+
 // Whether the Windows shell, asked to open a file of this name, runs something rather than showing
 // a document: a program, a shortcut, a script, an installer, a registry file, a control-panel item.
 // A movie of such a name is never handed to the viewer's own player.

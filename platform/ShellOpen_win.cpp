@@ -89,10 +89,8 @@ ShellOpenResult Open(const std::string& file, const std::vector<std::string>& ar
 // none.
 std::string ExtensionOf(const std::string& path)
 {
-    const std::size_t dot = path.find_last_of(".\\/");
-    if (dot == std::string::npos || path[dot] != '.')
-        return {};
-    return path.substr(dot);
+    const std::string_view extension = FileExtension(path);
+    return extension.empty() ? std::string() : "." + std::string(extension);
 }
 
 // Whether the system names a program that opens files of this kind.
